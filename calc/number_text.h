@@ -1,0 +1,52 @@
+// Number text and the arithmetic rules every formula obeys.
+//
+// Working values are x87 80-bit extended numbers (64-bit significand); stored
+// quantities are doubles. Nothing here reads the C locale: the decimal
+// separator is our own setting, so a German desktop cannot change a digit.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvikal {
+
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
+              "Orvikal computes in the x87 80-bit extended format: build it "
+              "for x86 or x86-64, where long double is that format");
+
+using Working = long double;
+
+// Converts the whole text of a box. Throws EConvertError naming the text.
+Working ParseQuantity(std::string_view text);
+
+// Rounds a working value to the nearest double and stores it. A finite value
+// whose rounding lies beyond the double range throws EOverflow and leaves the
+// target as it was; infinities and NaNs are stored as they are.
+void StoreQuantity(double& target, Working value);
+
+// The text a box shows: at most 15 significant digits, plain from 0.0001 up
+// to 10^15, E notation outside. Never fails.
+std::string FormatQuantity(double value);
+
+// A count in decimal digits, "-" first when negative.
+std::string FormatCount(std::int32_t count);
+
+// The process-wide decimal separator used by ParseQuantity and FormatQuantity.
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+
+// The separator to use for a desktop's decimal symbol: the symbol itself when
+// it is a single one-byte character, the full stop otherwise.
+char DecimalSeparatorFor(std::string_view desktopSymbol);
+
+// Formula arithmetic: the first operand is widened, the operation is rounded
+// once to working precision. Faults are detected from the operands:
+// x / 0 with x finite non-zero -> EZeroDivide; 0 / 0, inf / inf, 0 * inf and
+// inf - inf -> EInvalidOp. Overflow is left to StoreQuantity.
+Working Divide(double dividend, double divisor);
+Working Multiply(double left, double right);
+Working Add(Working left, Working right);
+
+}  // namespace orvikal
