@@ -18,10 +18,10 @@ private:
     std::string message_;
 };
 
-#define ORVIKAL_ERROR_CLASS(Name, Base)      \
-    class Name : public Base {               \
-    public:                                  \
-        using Base::Base;                    \
+#define ORVIKAL_ERROR_CLASS(Name, Base) \
+    class Name : public Base {          \
+    public:                             \
+        using Base::Base;               \
     }
 
 ORVIKAL_ERROR_CLASS(EConvertError, Exception);
@@ -35,11 +35,11 @@ ORVIKAL_ERROR_CLASS(EInvalidOperation, Exception);
 #undef ORVIKAL_ERROR_CLASS
 
 // The arithmetic faults always say the same thing, so they know their own text.
-#define ORVIKAL_MATH_FAULT(Name, Text)                 \
-    class Name : public EMathError {                   \
-    public:                                            \
-        static constexpr const char* kMessage = Text;  \
-        Name() : EMathError(kMessage) {}               \
+#define ORVIKAL_MATH_FAULT(Name, Text)                \
+    class Name : public EMathError {                  \
+    public:                                           \
+        static constexpr const char* kMessage = Text; \
+        Name() : EMathError(kMessage) {}              \
     }
 
 ORVIKAL_MATH_FAULT(EInvalidOp, "Invalid floating point operation");

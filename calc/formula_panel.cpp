@@ -61,8 +61,10 @@ enum LuoSlot { V2, M2, Luo2 };
 
 // Order follows CalcId.
 const std::array<Calculation, 17> kCalculations = {{
-    {"BtnCalcOmigaClick", "BtnCalcOmiga", "用T计算Omiga use T Calc Omiga", PanelId::CommArgs, Omiga, C(kTwoPi), kDiv, S(T)},
-    {"BtnCalcRotateSpeedClick", "BtnCalcRotateSpeed", "用T计算RotateSpeed use T Calc Rotate Speed", PanelId::CommArgs, RotateSpeed, C(1.0), kDiv, S(T)},
+    {"BtnCalcOmigaClick", "BtnCalcOmiga", "用T计算Omiga use T Calc Omiga", PanelId::CommArgs, Omiga, C(kTwoPi), kDiv,
+     S(T)},
+    {"BtnCalcRotateSpeedClick", "BtnCalcRotateSpeed", "用T计算RotateSpeed use T Calc Rotate Speed", PanelId::CommArgs,
+     RotateSpeed, C(1.0), kDiv, S(T)},
     {"BtnCalcTClick", "BtnCalcT", "用Omiga计算T use Omiga Calc T", PanelId::CommArgs, T, C(kTwoPi), kDiv, S(Omiga)},
     {"BtnCalcRClick", "BtnCalcR", "用V/Omiga计算R use V/Omiga Calc R", PanelId::CommArgs, R, S(V), kDiv, S(Omiga)},
     {"BtnCalcVClick", "BtnCalcV", "用R/Omiga计算V use R/Omiga Calc V", PanelId::CommArgs, V, S(R), kMul, S(Omiga)},
@@ -70,8 +72,10 @@ const std::array<Calculation, 17> kCalculations = {{
     {"BtnCalcF3Click", "BtnCalcF3", "用R/M计算F use R/M Calc F", PanelId::DintJu, F3, S(M3), kDiv, S(R3)},
     {"EditCalcM3Click", "EditCalcM3", "用R/F计算M use R/F Calc M", PanelId::DintJu, M3, S(F3), kMul, S(R3)},
     {"BtnCalcMClick", "BtnCalcM", "用Speed/P计算质量M use Speed/P Calc M", PanelId::Momentum, M, S(P), kDiv, S(V1)},
-    {"BtnCalcSpeedClick", "BtnCalcSpeed", "用M/P计算速度Speed  use M/P Calc Speed", PanelId::Momentum, V1, S(P), kDiv, S(M)},
-    {"BtnCalcMomClick", "BtnCalcMom", "用M/Speed计算动量P use M/Speed Calc Momentum", PanelId::Momentum, P, S(M), kMul, S(V1)},
+    {"BtnCalcSpeedClick", "BtnCalcSpeed", "用M/P计算速度Speed  use M/P Calc Speed", PanelId::Momentum, V1, S(P), kDiv,
+     S(M)},
+    {"BtnCalcMomClick", "BtnCalcMom", "用M/Speed计算动量P use M/Speed Calc Momentum", PanelId::Momentum, P, S(M), kMul,
+     S(V1)},
     {"BtnCalcFClick", "BtnCalcF", "用T/Pt计算F use T/Pt Calc F", PanelId::Bluntquantity, F, S(Pt), kDiv, S(T1)},
     {"BtnCalcT1Click", "BtnCalcT1", "用F/Pt计算T use F/Pt Calc T", PanelId::Bluntquantity, T1, S(Pt), kDiv, S(F)},
     {"BtnCalcPtClick", "BtnCalcPt", "用F/T计算Pt  use F/T Calc Pt", PanelId::Bluntquantity, Pt, S(F), kMul, S(T1)},
@@ -89,15 +93,19 @@ const std::array<Transfer, 2> kTransfers = {{
 FormulaModel::FormulaModel()
     : panels_{{
           {"CommArgs",
-           {{"Omiga", "EditOmiga"}, {"T", "EditT"}, {"RotateSpeed", "EditRotateSpeed"}, {"R", "EditR"}, {"V", "EditV"}}},
+           {{"Omiga", "EditOmiga"},
+            {"T", "EditT"},
+            {"RotateSpeed", "EditRotateSpeed"},
+            {"R", "EditR"},
+            {"V", "EditV"}}},
           {"DintJu", {{"M3", "EditM3"}, {"F3", "EditF3"}, {"R3", "EditR3"}}},
           {"Momentum", {{"M", "EditM"}, {"V1", "EditV1"}, {"P", "EditP"}}},
           {"Bluntquantity", {{"F", "EditF"}, {"T1", "EditT1"}, {"Pt", "EditPt"}}},
           {"Luo", {{"V2", "EditV2"}, {"M2", "EditM2"}, {"Luo2", "EditLuo2"}}},
       }}
 {
-    for (const PanelId id : {PanelId::CommArgs, PanelId::Momentum, PanelId::Bluntquantity, PanelId::Luo,
-                             PanelId::DintJu}) {
+    for (const PanelId id :
+         {PanelId::CommArgs, PanelId::Momentum, PanelId::Bluntquantity, PanelId::Luo, PanelId::DintJu}) {
         Panel(id).Reset();
     }
 }

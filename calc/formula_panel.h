@@ -158,11 +158,17 @@ public:
     void RunTransfer(TransferId id);
 
 #define ORVIKAL_NAMED_CALC(name) \
-    void name() { Calculate(CalcId::name); }
+    void name()                  \
+    {                            \
+        Calculate(CalcId::name); \
+    }
     ORVIKAL_CALCULATIONS(ORVIKAL_NAMED_CALC)
 #undef ORVIKAL_NAMED_CALC
-#define ORVIKAL_NAMED_TRANSFER(name) \
-    void name() { RunTransfer(TransferId::name); }
+#define ORVIKAL_NAMED_TRANSFER(name)   \
+    void name()                        \
+    {                                  \
+        RunTransfer(TransferId::name); \
+    }
     ORVIKAL_TRANSFERS(ORVIKAL_NAMED_TRANSFER)
 #undef ORVIKAL_NAMED_TRANSFER
 

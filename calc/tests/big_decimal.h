@@ -34,7 +34,7 @@ public:
 private:
     void Trim();
     BigUint& SubtractInPlace(const BigUint& other);  // requires *this >= other
-    std::vector<std::uint32_t> limbs_;                // little-endian
+    std::vector<std::uint32_t> limbs_;               // little-endian
 };
 
 inline bool operator<(const BigUint& a, const BigUint& b)

@@ -22,7 +22,8 @@ TEST_P(ErrorBoxFullStop, AddsAStopOnlyAfterCharactersAboveFullStop)
 INSTANTIATE_TEST_SUITE_P(
     LastCharacter, ErrorBoxFullStop,
     ::testing::Values(StopCase{"Floating point division by zero", "Floating point division by zero."},
-                      StopCase{"'abc' is not a valid floating point value", "'abc' is not a valid floating point value."},
+                      StopCase{"'abc' is not a valid floating point value",
+                               "'abc' is not a valid floating point value."},
                       StopCase{"ends in digit 7", "ends in digit 7."}, StopCase{"a/", "a/."}, StopCase{"a:", "a:."},
                       StopCase{"why?", "why?."}, StopCase{"[x]", "[x]."}, StopCase{"没有输入数据", "没有输入数据."},
                       StopCase{"done.", "done."}, StopCase{"trailing ", "trailing "}, StopCase{"wow!", "wow!"},

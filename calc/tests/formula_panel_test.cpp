@@ -1,5 +1,5 @@
-#include "calc/errors.h"
 #include "calc/formula_panel.h"
+#include "calc/errors.h"
 
 #include "test_support.h"
 
@@ -37,7 +37,8 @@ protected:
     }
     void ShowAll()
     {
-        for (PanelId id : {PanelId::CommArgs, PanelId::DintJu, PanelId::Momentum, PanelId::Bluntquantity, PanelId::Luo}) {
+        for (PanelId id :
+             {PanelId::CommArgs, PanelId::DintJu, PanelId::Momentum, PanelId::Bluntquantity, PanelId::Luo}) {
             model.Panel(id).Show();
         }
     }
@@ -71,8 +72,8 @@ TEST_F(Panels, StartWithEveryQuantityOneAndEveryBoxEmpty)
 struct CalcCase {
     const char* name;
     void (FormulaModel::*operation)();
-    Texts typed;   // after every box shows 1
-    Texts shown;   // boxes checked afterwards
+    Texts typed;  // after every box shows 1
+    Texts shown;  // boxes checked afterwards
 };
 
 class Calculations : public Panels, public ::testing::WithParamInterface<CalcCase> {};
@@ -91,33 +92,68 @@ INSTANTIATE_TEST_SUITE_P(
     EveryPanel, Calculations,
     ::testing::Values(
         CalcCase{"OmigaFromOnes", &FormulaModel::BtnCalcOmigaClick, {}, {{"EditOmiga", "6.28318530717959"}}},
-        CalcCase{"OmigaFromHalfSecond", &FormulaModel::BtnCalcOmigaClick, {{"EditT", "0.5"}},
+        CalcCase{"OmigaFromHalfSecond",
+                 &FormulaModel::BtnCalcOmigaClick,
+                 {{"EditT", "0.5"}},
                  {{"EditOmiga", "12.5663706143592"}, {"EditT", "0.5"}}},
-        CalcCase{"OmigaRewritesTheOthers", &FormulaModel::BtnCalcOmigaClick, {{"EditT", "2"}, {"EditR", " 1.0 "}},
-                 {{"EditOmiga", "3.14159265358979"}, {"EditT", "2"}, {"EditRotateSpeed", "1"}, {"EditR", "1"}, {"EditV", "1"}}},
-        CalcCase{"NegativePeriod", &FormulaModel::BtnCalcOmigaClick, {{"EditT", "-1"}}, {{"EditOmiga", "-6.28318530717959"}}},
-        CalcCase{"RotateSpeedThird", &FormulaModel::BtnCalcRotateSpeedClick, {{"EditT", "3"}},
+        CalcCase{"OmigaRewritesTheOthers",
+                 &FormulaModel::BtnCalcOmigaClick,
+                 {{"EditT", "2"}, {"EditR", " 1.0 "}},
+                 {{"EditOmiga", "3.14159265358979"},
+                  {"EditT", "2"},
+                  {"EditRotateSpeed", "1"},
+                  {"EditR", "1"},
+                  {"EditV", "1"}}},
+        CalcCase{"NegativePeriod",
+                 &FormulaModel::BtnCalcOmigaClick,
+                 {{"EditT", "-1"}},
+                 {{"EditOmiga", "-6.28318530717959"}}},
+        CalcCase{"RotateSpeedThird",
+                 &FormulaModel::BtnCalcRotateSpeedClick,
+                 {{"EditT", "3"}},
                  {{"EditRotateSpeed", "0.333333333333333"}}},
-        CalcCase{"RotateSpeedNormalisesPeriod", &FormulaModel::BtnCalcRotateSpeedClick, {{"EditT", "2.50"}},
+        CalcCase{"RotateSpeedNormalisesPeriod",
+                 &FormulaModel::BtnCalcRotateSpeedClick,
+                 {{"EditT", "2.50"}},
                  {{"EditRotateSpeed", "0.4"}, {"EditT", "2.5"}}},
-        CalcCase{"PeriodReadsTheShownDigits", &FormulaModel::BtnCalcTClick, {{"EditOmiga", "6.28318530717959"}},
+        CalcCase{"PeriodReadsTheShownDigits",
+                 &FormulaModel::BtnCalcTClick,
+                 {{"EditOmiga", "6.28318530717959"}},
                  {{"EditT", "0.999999999999999"}}},
         CalcCase{"Radius", &FormulaModel::BtnCalcRClick, {{"EditV", "10"}, {"EditOmiga", "4"}}, {{"EditR", "2.5"}}},
-        CalcCase{"RadiusUnderflowsToZero", &FormulaModel::BtnCalcRClick, {{"EditV", "1e-200"}, {"EditOmiga", "1e200"}},
+        CalcCase{"RadiusUnderflowsToZero",
+                 &FormulaModel::BtnCalcRClick,
+                 {{"EditV", "1e-200"}, {"EditOmiga", "1e200"}},
                  {{"EditR", "0"}}},
-        CalcCase{"SpeedOfZeroRadius", &FormulaModel::BtnCalcVClick, {{"EditR", "0"}, {"EditOmiga", "3"}}, {{"EditV", "0"}}},
+        CalcCase{
+            "SpeedOfZeroRadius", &FormulaModel::BtnCalcVClick, {{"EditR", "0"}, {"EditOmiga", "3"}}, {{"EditV", "0"}}},
         CalcCase{"Arm", &FormulaModel::BtnCalcR3Click, {{"EditM3", "10"}, {"EditF3", "4"}}, {{"EditR3", "2.5"}}},
         CalcCase{"Force", &FormulaModel::BtnCalcF3Click, {{"EditM3", "10"}, {"EditR3", "5"}}, {{"EditF3", "2"}}},
-        CalcCase{"Moment", &FormulaModel::EditCalcM3Click, {{"EditF3", "3"}, {"EditR3", "1e3"}}, {{"EditM3", "3000"}, {"EditR3", "1000"}}},
+        CalcCase{"Moment",
+                 &FormulaModel::EditCalcM3Click,
+                 {{"EditF3", "3"}, {"EditR3", "1e3"}},
+                 {{"EditM3", "3000"}, {"EditR3", "1000"}}},
         CalcCase{"Mass", &FormulaModel::BtnCalcMClick, {{"EditP", "9"}, {"EditV1", "3"}}, {{"EditM", "3"}}},
-        CalcCase{"Speed", &FormulaModel::BtnCalcSpeedClick, {{"EditP", "1"}, {"EditM", "3"}}, {{"EditV1", "0.333333333333333"}}},
+        CalcCase{"Speed",
+                 &FormulaModel::BtnCalcSpeedClick,
+                 {{"EditP", "1"}, {"EditM", "3"}},
+                 {{"EditV1", "0.333333333333333"}}},
         CalcCase{"Momentum", &FormulaModel::BtnCalcMomClick, {{"EditM", "5"}, {"EditV1", "1.5"}}, {{"EditP", "7.5"}}},
         CalcCase{"ImpulseForce", &FormulaModel::BtnCalcFClick, {{"EditPt", "8"}, {"EditT1", "2"}}, {{"EditF", "4"}}},
         CalcCase{"ImpulseTime", &FormulaModel::BtnCalcT1Click, {{"EditPt", "8"}, {"EditF", "2"}}, {{"EditT1", "4"}}},
         CalcCase{"Impulse", &FormulaModel::BtnCalcPtClick, {{"EditF", "2"}, {"EditT1", "0.25"}}, {{"EditPt", "0.5"}}},
-        CalcCase{"Volume", &FormulaModel::BtnCalcV2Click, {{"EditM2", "7800"}, {"EditLuo2", "7.8e3"}}, {{"EditV2", "1"}, {"EditLuo2", "7800"}}},
-        CalcCase{"MassFromDensity", &FormulaModel::BtnCalcM2Click, {{"EditV2", "0.5"}, {"EditLuo2", "1000"}}, {{"EditM2", "500"}}},
-        CalcCase{"Density", &FormulaModel::EditCalcLuo2Click, {{"EditM2", "1"}, {"EditV2", "3"}}, {{"EditLuo2", "0.333333333333333"}}}),
+        CalcCase{"Volume",
+                 &FormulaModel::BtnCalcV2Click,
+                 {{"EditM2", "7800"}, {"EditLuo2", "7.8e3"}},
+                 {{"EditV2", "1"}, {"EditLuo2", "7800"}}},
+        CalcCase{"MassFromDensity",
+                 &FormulaModel::BtnCalcM2Click,
+                 {{"EditV2", "0.5"}, {"EditLuo2", "1000"}},
+                 {{"EditM2", "500"}}},
+        CalcCase{"Density",
+                 &FormulaModel::EditCalcLuo2Click,
+                 {{"EditM2", "1"}, {"EditV2", "3"}},
+                 {{"EditLuo2", "0.333333333333333"}}}),
     [](const ::testing::TestParamInfo<CalcCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Panels, EveryTableRowRunsThroughItsOwnPanel)
@@ -174,49 +210,97 @@ constexpr const char* kOverflow = "Floating point overflow";
 INSTANTIATE_TEST_SUITE_P(
     ArithmeticFaults, Failures,
     ::testing::Values(
-        FailureCase{"OmigaByZeroPeriod", &FormulaModel::BtnCalcOmigaClick, {{"EditOmiga", "7"}, {"EditT", "0"}}, kZeroDivide,
+        FailureCase{"OmigaByZeroPeriod",
+                    &FormulaModel::BtnCalcOmigaClick,
+                    {{"EditOmiga", "7"}, {"EditT", "0"}},
+                    kZeroDivide,
                     {{"Omiga", 7.0}, {"T", 0.0}}},
-        FailureCase{"RotateSpeedByNegativeZero", &FormulaModel::BtnCalcRotateSpeedClick, {{"EditT", "-0"}}, kZeroDivide,
+        FailureCase{"RotateSpeedByNegativeZero",
+                    &FormulaModel::BtnCalcRotateSpeedClick,
+                    {{"EditT", "-0"}},
+                    kZeroDivide,
                     {{"T", -0.0}, {"RotateSpeed", 1.0}}},
         FailureCase{"PeriodByZeroOmiga", &FormulaModel::BtnCalcTClick, {{"EditOmiga", "0"}}, kZeroDivide, {}},
-        FailureCase{"RadiusByZero", &FormulaModel::BtnCalcRClick, {{"EditOmiga", "0"}, {"EditV", "5"}}, kZeroDivide, {}},
-        FailureCase{"RadiusZeroByZero", &FormulaModel::BtnCalcRClick, {{"EditOmiga", "0"}, {"EditV", "0"}}, kInvalidOp,
+        FailureCase{
+            "RadiusByZero", &FormulaModel::BtnCalcRClick, {{"EditOmiga", "0"}, {"EditV", "5"}}, kZeroDivide, {}},
+        FailureCase{"RadiusZeroByZero",
+                    &FormulaModel::BtnCalcRClick,
+                    {{"EditOmiga", "0"}, {"EditV", "0"}},
+                    kInvalidOp,
                     {{"R", 1.0}}},
         FailureCase{"MassZeroByZero", &FormulaModel::BtnCalcMClick, {{"EditV1", "0"}, {"EditP", "0"}}, kInvalidOp, {}},
-        FailureCase{"SpeedByZeroMass", &FormulaModel::BtnCalcSpeedClick, {{"EditM", "0"}, {"EditP", "2"}}, kZeroDivide, {}},
-        FailureCase{"ForceByZeroTime", &FormulaModel::BtnCalcFClick, {{"EditT1", "0"}, {"EditPt", "3"}}, kZeroDivide, {}},
+        FailureCase{
+            "SpeedByZeroMass", &FormulaModel::BtnCalcSpeedClick, {{"EditM", "0"}, {"EditP", "2"}}, kZeroDivide, {}},
+        FailureCase{
+            "ForceByZeroTime", &FormulaModel::BtnCalcFClick, {{"EditT1", "0"}, {"EditPt", "3"}}, kZeroDivide, {}},
         FailureCase{"TimeZeroByZero", &FormulaModel::BtnCalcT1Click, {{"EditF", "0"}, {"EditPt", "0"}}, kInvalidOp, {}},
-        FailureCase{"VolumeByZeroDensity", &FormulaModel::BtnCalcV2Click, {{"EditLuo2", "0"}, {"EditM2", "1"}}, kZeroDivide, {}},
-        FailureCase{"DensityZeroByZero", &FormulaModel::EditCalcLuo2Click, {{"EditV2", "0"}, {"EditM2", "0"}}, kInvalidOp, {}},
-        FailureCase{"ArmByZeroForce", &FormulaModel::BtnCalcR3Click, {{"EditF3", "0"}, {"EditM3", "2"}}, kZeroDivide, {}},
-        FailureCase{"ForceByZeroArm", &FormulaModel::BtnCalcF3Click, {{"EditR3", "0"}, {"EditM3", "2"}}, kZeroDivide, {}},
-        FailureCase{"SpeedOverflows", &FormulaModel::BtnCalcVClick, {{"EditR", "1e200"}, {"EditOmiga", "1e200"}}, kOverflow,
+        FailureCase{"VolumeByZeroDensity",
+                    &FormulaModel::BtnCalcV2Click,
+                    {{"EditLuo2", "0"}, {"EditM2", "1"}},
+                    kZeroDivide,
+                    {}},
+        FailureCase{
+            "DensityZeroByZero", &FormulaModel::EditCalcLuo2Click, {{"EditV2", "0"}, {"EditM2", "0"}}, kInvalidOp, {}},
+        FailureCase{
+            "ArmByZeroForce", &FormulaModel::BtnCalcR3Click, {{"EditF3", "0"}, {"EditM3", "2"}}, kZeroDivide, {}},
+        FailureCase{
+            "ForceByZeroArm", &FormulaModel::BtnCalcF3Click, {{"EditR3", "0"}, {"EditM3", "2"}}, kZeroDivide, {}},
+        FailureCase{"SpeedOverflows",
+                    &FormulaModel::BtnCalcVClick,
+                    {{"EditR", "1e200"}, {"EditOmiga", "1e200"}},
+                    kOverflow,
                     {{"V", 1.0}, {"R", 1e200}}},
-        FailureCase{"OmigaBySubnormalOverflows", &FormulaModel::BtnCalcOmigaClick, {{"EditT", "1e-310"}}, kOverflow,
+        FailureCase{"OmigaBySubnormalOverflows",
+                    &FormulaModel::BtnCalcOmigaClick,
+                    {{"EditT", "1e-310"}},
+                    kOverflow,
                     {{"Omiga", 1.0}}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadFailures, Failures,
-    ::testing::Values(
-        FailureCase{"EmptyTargetBoxIsStillRead", &FormulaModel::BtnCalcOmigaClick, {{"EditOmiga", ""}, {"EditT", "2"}},
-                    "'' is not a valid floating point value", {{"T", 1.0}}},
-        FailureCase{"UnusedBoxIsStillRead", &FormulaModel::BtnCalcOmigaClick, {{"EditR", "abc"}, {"EditT", "2"}},
-                    "'abc' is not a valid floating point value", {{"T", 2.0}, {"R", 1.0}}},
-        FailureCase{"SlotOrderNotScreenOrder", &FormulaModel::BtnCalcVClick,
-                    {{"EditOmiga", "3"}, {"EditT", "x"}, {"EditRotateSpeed", "y"}}, "'x' is not a valid floating point value",
-                    {{"Omiga", 3.0}, {"T", 1.0}, {"RotateSpeed", 1.0}}},
-        FailureCase{"TorqueReadsMomentFirst", &FormulaModel::BtnCalcR3Click, {{"EditM3", "a"}, {"EditR3", "b"}},
-                    "'a' is not a valid floating point value", {}},
-        FailureCase{"CommaIsNoSeparator", &FormulaModel::BtnCalcTClick, {{"EditT", "1,5"}},
-                    "'1,5' is not a valid floating point value", {}},
-        FailureCase{"BoxBeyondDoubleRange", &FormulaModel::BtnCalcMomClick, {{"EditM", "2"}, {"EditV1", "3"}, {"EditP", "1e400"}},
-                    kOverflow, {{"M", 2.0}, {"V1", 3.0}, {"P", 1.0}}},
-        FailureCase{"TransferSourceUnreadable", &FormulaModel::BtnPtToPClick, {{"EditM", "abc"}},
-                    "'abc' is not a valid floating point value", {{"Pt", 1.0}}},
-        FailureCase{"TransferSourceOverflows", &FormulaModel::BtnPtToPClick, {{"EditM", "4"}, {"EditP", "1e400"}}, kOverflow,
-                    {{"M", 4.0}, {"P", 1.0}, {"Pt", 1.0}}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReadFailures, Failures,
+                         ::testing::Values(FailureCase{"EmptyTargetBoxIsStillRead",
+                                                       &FormulaModel::BtnCalcOmigaClick,
+                                                       {{"EditOmiga", ""}, {"EditT", "2"}},
+                                                       "'' is not a valid floating point value",
+                                                       {{"T", 1.0}}},
+                                           FailureCase{"UnusedBoxIsStillRead",
+                                                       &FormulaModel::BtnCalcOmigaClick,
+                                                       {{"EditR", "abc"}, {"EditT", "2"}},
+                                                       "'abc' is not a valid floating point value",
+                                                       {{"T", 2.0}, {"R", 1.0}}},
+                                           FailureCase{"SlotOrderNotScreenOrder",
+                                                       &FormulaModel::BtnCalcVClick,
+                                                       {{"EditOmiga", "3"}, {"EditT", "x"}, {"EditRotateSpeed", "y"}},
+                                                       "'x' is not a valid floating point value",
+                                                       {{"Omiga", 3.0}, {"T", 1.0}, {"RotateSpeed", 1.0}}},
+                                           FailureCase{"TorqueReadsMomentFirst",
+                                                       &FormulaModel::BtnCalcR3Click,
+                                                       {{"EditM3", "a"}, {"EditR3", "b"}},
+                                                       "'a' is not a valid floating point value",
+                                                       {}},
+                                           FailureCase{"CommaIsNoSeparator",
+                                                       &FormulaModel::BtnCalcTClick,
+                                                       {{"EditT", "1,5"}},
+                                                       "'1,5' is not a valid floating point value",
+                                                       {}},
+                                           FailureCase{"BoxBeyondDoubleRange",
+                                                       &FormulaModel::BtnCalcMomClick,
+                                                       {{"EditM", "2"}, {"EditV1", "3"}, {"EditP", "1e400"}},
+                                                       kOverflow,
+                                                       {{"M", 2.0}, {"V1", 3.0}, {"P", 1.0}}},
+                                           FailureCase{"TransferSourceUnreadable",
+                                                       &FormulaModel::BtnPtToPClick,
+                                                       {{"EditM", "abc"}},
+                                                       "'abc' is not a valid floating point value",
+                                                       {{"Pt", 1.0}}},
+                                           FailureCase{"TransferSourceOverflows",
+                                                       &FormulaModel::BtnPtToPClick,
+                                                       {{"EditM", "4"}, {"EditP", "1e400"}},
+                                                       kOverflow,
+                                                       {{"M", 4.0}, {"P", 1.0}, {"Pt", 1.0}}}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------- transfers
 

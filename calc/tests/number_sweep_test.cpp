@@ -247,8 +247,8 @@ void SweepParse(char sep, std::uint64_t seed)
             actual = ParseQuantity(text);
         } catch (const EConvertError&) {
         }
-        const bool same = expected.has_value() == actual.has_value() &&
-                          (!expected || WorkingBits(*expected) == WorkingBits(*actual));
+        const bool same =
+            expected.has_value() == actual.has_value() && (!expected || WorkingBits(*expected) == WorkingBits(*actual));
         if (!same) {
             ++mismatches;
             ADD_FAILURE() << "[" << text << "] " << (actual ? WorkingBits(*actual) : "rejected") << " expected "

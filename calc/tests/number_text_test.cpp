@@ -1,5 +1,5 @@
-#include "calc/errors.h"
 #include "calc/number_text.h"
+#include "calc/errors.h"
 #include "calc/pow10_tables.h"
 
 #include "big_decimal.h"
@@ -46,36 +46,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{1.0 / 3.0, "0.333333333333333"}, FormatCase{2.0 / 3.0, "0.666666666666667"},
                       FormatCase{999999999999999.0, "999999999999999"},
                       FormatCase{123456789012345678.0, "1.23456789012346E17"}, FormatCase{0.0001, "0.0001"},
-                      FormatCase{0.00012345, "0.00012345"}, FormatCase{0.00001, "1E-5"},
-                      FormatCase{1.5e-7, "1.5E-7"}, FormatCase{1e100, "1E100"},
+                      FormatCase{0.00012345, "0.00012345"}, FormatCase{0.00001, "1E-5"}, FormatCase{1.5e-7, "1.5E-7"},
+                      FormatCase{1e100, "1E100"},
                       FormatCase{std::numeric_limits<double>::max(), "1.79769313486232E308"},
                       FormatCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
                       FormatCase{-0.0, "0"}, FormatCase{0.0, "0"}, FormatCase{-1e-300, "-1E-300"},
-                      FormatCase{std::numeric_limits<double>::min(), "2.2250738585072E-308"},
-                      FormatCase{1e15, "1E15"}, FormatCase{123.456, "123.456"}, FormatCase{0.001, "0.001"}));
+                      FormatCase{std::numeric_limits<double>::min(), "2.2250738585072E-308"}, FormatCase{1e15, "1E15"},
+                      FormatCase{123.456, "123.456"}, FormatCase{0.001, "0.001"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    CarryIntoTheExponent, FormatWorkedExamples,
-    ::testing::Values(FormatCase{99999.99999999999, "100000"}, FormatCase{999999999999999.9, "1E15"},
-                      // Rounds up to 0.0001 and so moves into the plain range.
-                      FormatCase{0.00009999999999999999, "0.0001"}, FormatCase{9.9999999999999999e-301, "1E-300"},
-                      FormatCase{-9.999999999999999e22, "-1E23"}));
+INSTANTIATE_TEST_SUITE_P(CarryIntoTheExponent, FormatWorkedExamples,
+                         ::testing::Values(FormatCase{99999.99999999999, "100000"},
+                                           FormatCase{999999999999999.9, "1E15"},
+                                           // Rounds up to 0.0001 and so moves into the plain range.
+                                           FormatCase{0.00009999999999999999, "0.0001"},
+                                           FormatCase{9.9999999999999999e-301, "1E-300"},
+                                           FormatCase{-9.999999999999999e22, "-1E23"}));
 
 INSTANTIATE_TEST_SUITE_P(
     SixteenthDigitRoundsHalfUp, FormatWorkedExamples,
     // The sixteenth digit decides alone; there is no tie to even at 15 digits.
-    ::testing::Values(FormatCase{1.0000000000000025, "1"},  // 1.00000000000000244...
-                      // An exact 5 in the sixteenth place rounds up even after an even digit.
-                      FormatCase{1000000000000005.0, "1.00000000000001E15"},
-                      FormatCase{1000000000000004.0, "1E15"},
+    ::testing::Values(FormatCase{1.0000000000000025,
+                                 "1"},  // 1.00000000000000244...
+                                        // An exact 5 in the sixteenth place rounds up even after an even digit.
+                      FormatCase{1000000000000005.0, "1.00000000000001E15"}, FormatCase{1000000000000004.0, "1E15"},
                       // The double's own digits decide: 0.12345678901234549...
                       FormatCase{0.1234567890123455, "0.123456789012345"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    ScalingReachesTenToTheEighteenth, FormatWorkedExamples,
-    // The double nearest 10^153 lies below it, yet scaling by 10^-135 rounds
-    // to 10^18 and takes the divide-by-ten path.
-    ::testing::Values(FormatCase{1e153, "1E153"}));
+INSTANTIATE_TEST_SUITE_P(ScalingReachesTenToTheEighteenth, FormatWorkedExamples,
+                         // The double nearest 10^153 lies below it, yet scaling by 10^-135 rounds
+                         // to 10^18 and takes the divide-by-ten path.
+                         ::testing::Values(FormatCase{1e153, "1E153"}));
 
 INSTANTIATE_TEST_SUITE_P(NonFinite, FormatWorkedExamples,
                          ::testing::Values(FormatCase{std::numeric_limits<double>::infinity(), "INF"},
@@ -116,34 +116,34 @@ TEST_P(ParseAccepted, StoresExpectedDouble)
 constexpr std::uint64_t kOne = 0x3FF0000000000000;
 constexpr std::uint64_t kNegativeZero = 0x8000000000000000;
 
-INSTANTIATE_TEST_SUITE_P(
-    Grammar, ParseAccepted,
-    ::testing::Values(ParseCase{"1", kOne}, ParseCase{"  -2.5  ", 0xC004000000000000}, ParseCase{"+3", 0x4008000000000000},
-                      ParseCase{"007", 0x401C000000000000}, ParseCase{".5", 0x3FE0000000000000},
-                      ParseCase{"5.", 0x4014000000000000}, ParseCase{".", 0}, ParseCase{"-.", kNegativeZero},
-                      ParseCase{"-0", kNegativeZero}, ParseCase{"1e3", 0x408F400000000000},
-                      ParseCase{"1E+3", 0x408F400000000000}, ParseCase{"1000E0", 0x408F400000000000},
-                      ParseCase{"1E", kOne}, ParseCase{"1e-", kOne}, ParseCase{"2.5e-", 0x4004000000000000},
-                      ParseCase{".e5", 0}, ParseCase{" 3", 0x4008000000000000},
-                      ParseCase{"2.50", 0x4004000000000000}, ParseCase{"1E-4999", 0}, ParseCase{"1E-400", 0},
-                      ParseCase{"0E4999", 0},
-                      // The nearest subnormal, 9.99999999999997E-311 when shown.
-                      ParseCase{"1E-310", 0x000012688B70E62B}));
+INSTANTIATE_TEST_SUITE_P(Grammar, ParseAccepted,
+                         ::testing::Values(ParseCase{"1", kOne}, ParseCase{"  -2.5  ", 0xC004000000000000},
+                                           ParseCase{"+3", 0x4008000000000000}, ParseCase{"007", 0x401C000000000000},
+                                           ParseCase{".5", 0x3FE0000000000000}, ParseCase{"5.", 0x4014000000000000},
+                                           ParseCase{".", 0}, ParseCase{"-.", kNegativeZero},
+                                           ParseCase{"-0", kNegativeZero}, ParseCase{"1e3", 0x408F400000000000},
+                                           ParseCase{"1E+3", 0x408F400000000000},
+                                           ParseCase{"1000E0", 0x408F400000000000}, ParseCase{"1E", kOne},
+                                           ParseCase{"1e-", kOne}, ParseCase{"2.5e-", 0x4004000000000000},
+                                           ParseCase{".e5", 0}, ParseCase{" 3", 0x4008000000000000},
+                                           ParseCase{"2.50", 0x4004000000000000}, ParseCase{"1E-4999", 0},
+                                           ParseCase{"1E-400", 0}, ParseCase{"0E4999", 0},
+                                           // The nearest subnormal, 9.99999999999997E-311 when shown.
+                                           ParseCase{"1E-310", 0x000012688B70E62B}));
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkingPrecisionSteps, ParseAccepted,
-    ::testing::Values(
-        // Up to 19 digits the digit sum is exact, so these round once.
-        ParseCase{"0.1", 0x3FB999999999999A}, ParseCase{"6.283185307179586", 0x401921FB54442D18},
-        ParseCase{"1234567890123456789", 0x43B12210F47DE981},
-        // Twenty-one digits: the digit sum is rounded before it is stored.
-        ParseCase{"123456789012345678901", 0x441AC53A7E04BCDA},
-        // Two roundings in working precision land one unit above the correctly
-        // rounded double; the box must show what the rules give, not strtod.
-        ParseCase{"8E126", 0x5A47A2ECC414A040}, ParseCase{"1059668477979E-16", 0x3F1BC75095400FE8},
-        ParseCase{"221724037E-297", 0x04014941F90B7EEA},
-        // Many fraction digits take all three factors of the divisor.
-        ParseCase{"1.7976931348623157E308", 0x7FEFFFFFFFFFFFFF}));
+INSTANTIATE_TEST_SUITE_P(WorkingPrecisionSteps, ParseAccepted,
+                         ::testing::Values(
+                             // Up to 19 digits the digit sum is exact, so these round once.
+                             ParseCase{"0.1", 0x3FB999999999999A}, ParseCase{"6.283185307179586", 0x401921FB54442D18},
+                             ParseCase{"1234567890123456789", 0x43B12210F47DE981},
+                             // Twenty-one digits: the digit sum is rounded before it is stored.
+                             ParseCase{"123456789012345678901", 0x441AC53A7E04BCDA},
+                             // Two roundings in working precision land one unit above the correctly
+                             // rounded double; the box must show what the rules give, not strtod.
+                             ParseCase{"8E126", 0x5A47A2ECC414A040}, ParseCase{"1059668477979E-16", 0x3F1BC75095400FE8},
+                             ParseCase{"221724037E-297", 0x04014941F90B7EEA},
+                             // Many fraction digits take all three factors of the divisor.
+                             ParseCase{"1.7976931348623157E308", 0x7FEFFFFFFFFFFFFF}));
 
 TEST(ParseQuantity, BeyondTheDoubleRangeIsAWorkingValueUntilStored)
 {
@@ -183,10 +183,10 @@ TEST_P(ParseRejected, NamesTheWholeTextUnchanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NotANumber, ParseRejected,
-    ::testing::Values("", "   ", "abc", "-", "+", "1,5", "1 000", "- 5", "+-1", "1.5.2", "0x10", "INF", "NAN", "inf",
-                      "\t1", "1\t", " 7x ", "1e5e", "E5", "e", "1E+-3", "１"));
+INSTANTIATE_TEST_SUITE_P(NotANumber, ParseRejected,
+                         ::testing::Values("", "   ", "abc", "-", "+", "1,5", "1 000", "- 5", "+-1", "1.5.2", "0x10",
+                                           "INF", "NAN", "inf", "\t1", "1\t", " 7x ", "1e5e", "E5", "e", "1E+-3",
+                                           "１"));
 
 INSTANTIATE_TEST_SUITE_P(ExponentDigitsStopAtFiveHundred, ParseRejected,
                          ::testing::Values("1E5000", "1E-5000", "1E50000", "1E0005000"));
