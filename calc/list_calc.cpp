@@ -1,0 +1,357 @@
+#include "calc/list_calc.h"
+
+#include "calc/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <utility>
+
+namespace orvikal {
+
+namespace {
+
+constexpr char kComma = ',';
+
+// The white space of "%lf": blank, tab, LF, VT, FF and CR. Bytes of 128 and
+// above are never white space, whatever the locale thinks.
+constexpr bool IsScanSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+constexpr bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool IsSign(char c)
+{
+    return c == '+' || c == '-';
+}
+
+// Far beyond any exponent that could still give a finite non-zero double, and
+// far below where adding a line's digit count could overflow.
+constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
+
+// from_chars leaves the value alone when it is out of range, which happens only
+// for a value rounding beyond the largest double or rounding to zero. These lie
+// more than 600 decades apart, so the decade of the leading digit decides.
+double OutOfRangeMagnitude(const char* first, const char* last)
+{
+    std::int64_t decade = 0;  // the value without its exponent lies below 10^decade
+    bool inFraction = false;
+    bool significant = false;
+    const char* p = first;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+        } else if (significant) {
+            decade += inFraction ? 0 : 1;
+        } else if (*p != '0') {
+            significant = true;
+            decade += inFraction ? 0 : 1;
+        } else if (inFraction) {
+            --decade;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (p != last) {
+        ++p;  // the exponent letter
+        const bool negative = *p == '-';
+        p += IsSign(*p) ? 1 : 0;
+        for (; p != last; ++p) {
+            exponent = std::min(exponent * 10 + (*p - '0'), kExponentCap);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return decade + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+// Reads what "%lf" reads from `pos` on, correctly rounded to a double. On
+// success the value is stored and `pos` moves past the number.
+bool ReadNumber(std::string_view line, std::size_t& pos, double& value)
+{
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    const char* p = begin + pos;
+    while (p != end && IsScanSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p != end && IsSign(*p)) {
+        negative = *p == '-';
+        ++p;
+        if (end - p >= 3 && (std::memcmp(p, "INF", 3) == 0 || std::memcmp(p, "NAN", 3) == 0)) {
+            const double special = *p == 'I' ? std::numeric_limits<double>::infinity()
+                                             : std::numeric_limits<double>::quiet_NaN();
+            value = negative ? -special : special;
+            pos = static_cast<std::size_t>(p + 3 - begin);
+            return true;
+        }
+    }
+    if (p == end || !(IsDigit(*p) || *p == '.')) {
+        return false;
+    }
+    // The sign stays ours: from_chars refuses a '+', and negating is exact.
+    double magnitude = 0.0;
+    auto [next, error] = std::from_chars(p, end, magnitude, std::chars_format::general);
+    if (error == std::errc::invalid_argument) {
+        return false;  // a point with no digit
+    }
+    if (error == std::errc::result_out_of_range) {
+        magnitude = OutOfRangeMagnitude(p, next);
+    }
+    // from_chars takes an exponent only when digits follow; "%lf" takes the
+    // letter and its sign all the same, the exponent then being 0.
+    if (next != end && (*next == 'e' || *next == 'E')) {
+        ++next;
+        if (next != end && IsSign(*next)) {
+            ++next;
+        }
+    }
+    value = negative ? -magnitude : magnitude;
+    pos = static_cast<std::size_t>(next - begin);
+    return true;
+}
+
+int PatternSize(ListPattern pattern)
+{
+    return pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
+}
+
+// --- Scratch storage -------------------------------------------------------
+
+ScratchGate& Gate()
+{
+    static ScratchGate gate;
+    return gate;
+}
+
+std::size_t gSequencesInUse = 0;
+
+// One sequence of doubles for one run, given back when the run leaves its
+// scope, whether it returns, fails or throws.
+class ScratchSequence {
+public:
+    ScratchSequence() = default;
+    ScratchSequence(const ScratchSequence&) = delete;
+    ScratchSequence& operator=(const ScratchSequence&) = delete;
+    ~ScratchSequence()
+    {
+        if (slots_) {
+            --gSequencesInUse;
+        }
+    }
+
+    // A real shortage of memory becomes the run's storage failure, like a
+    // refusal by the gate; neither throws.
+    bool Obtain(std::size_t count)
+    {
+        if (Gate() && !Gate()(count)) {
+            return false;
+        }
+        slots_.reset(new (std::nothrow) double[count]);
+        if (!slots_) {
+            return false;
+        }
+        ++gSequencesInUse;
+        return true;
+    }
+
+    double& operator[](std::size_t i) { return slots_[i]; }
+
+private:
+    std::unique_ptr<double[]> slots_;
+};
+
+struct CentroidScratch {
+    ScratchSequence x;
+    ScratchSequence y;
+    ScratchSequence z;
+};
+
+ListFailure AccumulateCentroid(const LineList& lines, CentroidScratch& s, CentroidRecord& record)
+{
+    ScratchSequence m;
+    if (!m.Obtain(lines.size())) {
+        return ListFailure::MassStorage;
+    }
+    std::size_t k = 0;
+    LineNumbers numbers;
+    for (std::string_view line : lines) {
+        if (line.empty()) {
+            continue;
+        }
+        MatchLine(line, ListPattern::PointMass, numbers);
+        s.x[k] = numbers[0];
+        s.y[k] = numbers[1];
+        s.z[k] = numbers[2];
+        m[k] = numbers[3];
+        StoreQuantity(record.TotalM, Add(m[k], record.TotalM));
+        ++k;
+    }
+    record.TotalCount = static_cast<std::int32_t>(k);
+
+    // Each product stays in working precision until it has been added.
+    double sx = 0.0;
+    double sy = 0.0;
+    double sz = 0.0;
+    for (std::size_t i = 0; i < k; ++i) {
+        StoreQuantity(sx, Add(Multiply(m[i], s.x[i]), sx));
+        StoreQuantity(sy, Add(Multiply(m[i], s.y[i]), sy));
+        StoreQuantity(sz, Add(Multiply(m[i], s.z[i]), sz));
+    }
+    // A fault in any quotient leaves all three results at zero.
+    double qx = 0.0;
+    double qy = 0.0;
+    double qz = 0.0;
+    StoreQuantity(qx, Divide(sx, record.TotalM));
+    StoreQuantity(qy, Divide(sy, record.TotalM));
+    StoreQuantity(qz, Divide(sz, record.TotalM));
+    record.TotalX = qx;
+    record.TotalY = qy;
+    record.TotalZ = qz;
+    return ListFailure::None;
+}
+
+}  // namespace
+
+// The lines are the text's own lines, not the lines the list box displays:
+// a box wraps a long line into several display lines, and computing over
+// those would make one record two and the result depend on the window's
+// width. Word wrap stays on screen and changes nothing computed.
+//
+// A list text breaks its lines with CR LF, but text that comes from the
+// window may hold lone LFs too (that is how the toolkit ends its lines), so a
+// lone LF is a break as well. A lone CR stays a character of its line.
+LineList ListLines(std::string_view text)
+{
+    LineList lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t start = 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
+        const std::size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.push_back(text.substr(start, end - start));
+        start = lf + 1;
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));  // a last empty piece is no line
+    }
+    return lines;
+}
+
+int MatchLine(std::string_view line, ListPattern pattern, LineNumbers& numbers)
+{
+    numbers.fill(0.0);
+    const int wanted = PatternSize(pattern);
+    std::size_t pos = 0;
+    int count = 0;
+    while (count < wanted) {
+        // The comma must follow the number at once; a blank before it ends the match.
+        if (count > 0) {
+            if (pos == line.size() || line[pos] != kComma) {
+                break;
+            }
+            ++pos;
+        }
+        if (!ReadNumber(line, pos, numbers[count])) {
+            break;
+        }
+        ++count;
+    }
+    return count;
+}
+
+int NumbersInLine(std::string_view line, ListPattern pattern)
+{
+    LineNumbers numbers;
+    return MatchLine(line, pattern, numbers);
+}
+
+ListFailureTexts FailureTexts(ListFailure failure)
+{
+    switch (failure) {
+        case ListFailure::None:
+            return {};
+        case ListFailure::NoLines:
+            return {"没有输入数据，检查输入数据列表！", {}};
+        case ListFailure::TorqueStorage:
+            return {"不能申请输入数据缓冲，请有了系统空闲内存后再尝试！", {}};
+        case ListFailure::XStorage:
+            return {"不能申请输入数据X轴缓冲，请有了系统空闲内存后再尝试！", {}};
+        case ListFailure::YStorage:
+            return {"不能申请输入数据Y轴缓冲，请有了系统空闲内存后再尝试！", {}};
+        case ListFailure::ZStorage:
+            return {"不能申请输入数据Z轴缓冲，请有了系统空闲内存后再尝试！", {}};
+        case ListFailure::MassStorage:
+            return {"不能申请输入数据M缓冲，请有了系统空闲内存后再尝试！",
+                    "不能输入数据到数据缓冲，请有了系统空闲内存后再尝试！"};
+    }
+    return {};
+}
+
+ListFailure DintSum(const LineList& lines, DintSumRecord& record)
+{
+    record = DintSumRecord{};
+    const std::size_t n = lines.size();
+    if (n == 0) {
+        return ListFailure::NoLines;
+    }
+    ScratchSequence torques;
+    if (!torques.Obtain(n)) {
+        return ListFailure::TorqueStorage;
+    }
+    std::size_t k = 0;
+    double sum = 0.0;
+    LineNumbers numbers;
+    for (std::string_view line : lines) {
+        if (line.empty()) {
+            continue;
+        }
+        MatchLine(line, ListPattern::Torque, numbers);
+        torques[k] = numbers[0];
+        StoreQuantity(sum, Add(torques[k], sum));
+        ++k;
+    }
+    // A list box holds at most 64 MiB, far fewer lines than a count can hold.
+    record.TotalJuItemCounter = static_cast<std::int32_t>(k);
+    record.TotalJu = sum;
+    return ListFailure::None;
+}
+
+ListFailure Centroid(const LineList& lines, CentroidRecord& record)
+{
+    record = CentroidRecord{};
+    const std::size_t n = lines.size();
+    if (n == 0) {
+        return ListFailure::NoLines;
+    }
+    CentroidScratch scratch;
+    if (!scratch.x.Obtain(n)) {
+        return ListFailure::XStorage;
+    }
+    if (!scratch.y.Obtain(n)) {
+        return ListFailure::YStorage;
+    }
+    if (!scratch.z.Obtain(n)) {
+        return ListFailure::ZStorage;
+    }
+    return AccumulateCentroid(lines, scratch, record);
+}
+
+void SetScratchGate(ScratchGate gate)
+{
+    Gate() = std::move(gate);
+}
+
+std::size_t ScratchSequencesInUse()
+{
+    return gSequencesInUse;
+}
+
+}  // namespace orvikal

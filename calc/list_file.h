@@ -1,0 +1,31 @@
+// Saving a list text to a file and loading it back. Texts are byte strings;
+// the window converts them to and from what it shows.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvikal {
+
+// The most text a list box takes. A file that would load to more fails with
+// EInvalidOperation "Text exceeds memo capacity".
+inline constexpr std::size_t kListCapacity = std::size_t{64} * 1024 * 1024;
+
+// Writes exactly the bytes of `text` to `path`, nothing added. The old file is
+// replaced only once every byte is written, so a failed save leaves it whole.
+// Throws EFCreateError "Cannot create file <path>" when the file cannot be
+// created or is not writable, EWriteError "Stream write error" when not all
+// bytes can be written.
+void SaveListFile(const std::string& path, std::string_view text);
+
+// Reads `path` as a list text: line breaks (CR LF, lone CR, lone LF) become
+// CR LF, and the text ends before the first zero byte. Gives nothing when the
+// result equals `currentText`, so the caller can leave its list untouched.
+// Throws EFOpenError "Cannot open file <path>" when the file cannot be opened
+// or read (a folder, a missing or unreadable file), EInvalidOperation when the
+// text exceeds kListCapacity.
+std::optional<std::string> LoadListFile(const std::string& path, std::string_view currentText);
+
+}  // namespace orvikal
