@@ -1,0 +1,24 @@
+// The About box. Built hidden at start-up and shown modally on demand.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TAboutBox;
+}
+
+namespace orvikal::ui {
+
+class TAboutBox final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+    ~TAboutBox() override;
+
+private:
+    std::unique_ptr<Ui::TAboutBox> ui_;
+};
+
+}  // namespace orvikal::ui

@@ -1,0 +1,145 @@
+#include "ui/app.h"
+
+#include "calc/errors.h"
+#include "calc/number_text.h"
+#include "ui/UAboutBox.h"
+#include "ui/UMain.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLocale>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <exception>
+
+// The resources live in a static library, so the linker would drop their
+// registration unless something names it.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(orvikal);
+}
+
+namespace orvikal::ui {
+
+namespace {
+
+constexpr int kWindowFontPixels = 12;
+const char* const kWindowFontFamily = "宋体";
+
+// Debian has no "宋体": the Ming face of fonts-arphic-uming first, whose
+// bitmaps are crisp at this size, then any other CJK face that may be there.
+const QStringList& CjkFaces()
+{
+    static const QStringList faces = {
+        "AR PL UMing CN",    "AR PL UMing TW",      "AR PL SungtiL GB",  "Noto Serif CJK SC",
+        "Noto Sans CJK SC",  "WenQuanYi Zen Hei",   "WenQuanYi Micro Hei", "Droid Sans Fallback",
+        "AR PL UKai CN",
+    };
+    return faces;
+}
+
+}  // namespace
+
+QString ApplicationTitle()
+{
+    return QStringLiteral("Orvikal运动学计算软件");
+}
+
+void MessageBoxService::Show(const QString& text, const QString& caption, MessageKind kind)
+{
+    const QMessageBox::Icon icon = kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning;
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void ShowError(MessageService& messages, const std::string& message)
+{
+    // A button held down when its handler failed would otherwise keep the
+    // mouse while the box is up.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    messages.Show(QString::fromLocal8Bit(ErrorBoxText(message)), ApplicationTitle(), MessageKind::Error);
+}
+
+void RunGuarded(MessageService& messages, const std::function<void()>& handler) noexcept
+{
+    std::string message;
+    try {
+        handler();
+        return;
+    } catch (const orvikal::Exception& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message.clear();
+    }
+    try {
+        ShowError(messages, message);
+    } catch (...) {
+        // Nothing is left to report a failing error box with.
+    }
+}
+
+QFont WindowFont()
+{
+    QFont font(QString::fromUtf8(kWindowFontFamily));
+    font.setPixelSize(kWindowFontPixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    // Every property counts as set, so a control given this font keeps it
+    // whatever its parent has.
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+void InstallFontSubstitutions()
+{
+    QFont::insertSubstitutions(QString::fromUtf8(kWindowFontFamily), CjkFaces());
+}
+
+bool HasCjkFace()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& face : CjkFaces()) {
+        if (installed.contains(face, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ApplyDesktopDecimalSeparator()
+{
+    SetDecimalSeparator(DecimalSeparatorFor(QLocale::system().decimalPoint().toLocal8Bit().toStdString()));
+}
+
+void SetUpApplication(QApplication& app)
+{
+    InitResources();
+    // The title goes in as the application's name, never as its display
+    // name: X11 window captions would get a set display name appended.
+    QApplication::setApplicationName(ApplicationTitle());
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/orvikal.svg")));
+    InstallFontSubstitutions();
+    ApplyDesktopDecimalSeparator();
+}
+
+int RunApplication(int& argc, char** argv)
+{
+    QApplication app(argc, argv);
+    MessageBoxService messages;
+    RunGuarded(messages, [&] {
+        SetUpApplication(app);
+        TFrmMain frmMain(messages);
+        TAboutBox aboutBox(&frmMain);
+        frmMain.show();
+        QApplication::exec();
+    });
+    return 0;
+}
+
+}  // namespace orvikal::ui
