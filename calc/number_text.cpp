@@ -53,6 +53,8 @@ public:
         while (Take(' ')) {
         }
     }
+    // The next character, taken; only after Peek() showed there is one.
+    char Next() { return text_[pos_++]; }
     // Takes '+' or '-' if present; true when it was '-'.
     bool TakeSign()
     {
@@ -65,6 +67,36 @@ public:
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+};
+
+// The mantissa digits as one whole number, value * 10 + digit per digit, each
+// step rounded to working precision. While the sum stays below 2^64 every
+// step is exact, so an integer gives the same value faster; past that the
+// sum continues in working precision and rounds as the rules say.
+class DigitSum {
+public:
+    void Append(char digit)
+    {
+        const auto d = static_cast<unsigned>(digit - '0');
+        if (exactDigits_ < kExactDigits) {
+            exact_ = exact_ * 10 + d;
+            ++exactDigits_;
+            return;
+        }
+        if (exactDigits_ == kExactDigits) {
+            wide_ = static_cast<Working>(exact_);
+            ++exactDigits_;
+        }
+        wide_ = wide_ * 10.0L + static_cast<Working>(d);
+    }
+    Working Value() const { return exactDigits_ <= kExactDigits ? static_cast<Working>(exact_) : wide_; }
+
+private:
+    // 19 digits stay below 10^19 < 2^64: exact in the integer and in working precision.
+    static constexpr int kExactDigits = 19;
+    std::uint64_t exact_ = 0;
+    int exactDigits_ = 0;
+    Working wide_ = 0.0L;
 };
 
 }  // namespace
@@ -94,19 +126,17 @@ Working ParseQuantity(std::string_view text)
     in.SkipBlanks();
     const bool negative = in.TakeSign();
 
-    Working digits = 0.0L;
+    DigitSum digits;
     std::int64_t fractionDigits = 0;
     bool tookMantissa = false;
     while (IsDigit(in.Peek())) {
-        digits = digits * 10.0L + static_cast<Working>(in.Peek() - '0');
-        in.Take(in.Peek());
+        digits.Append(in.Next());
         tookMantissa = true;
     }
     if (in.Take(separator)) {
         tookMantissa = true;
         while (IsDigit(in.Peek())) {
-            digits = digits * 10.0L + static_cast<Working>(in.Peek() - '0');
-            in.Take(in.Peek());
+            digits.Append(in.Next());
             ++fractionDigits;
         }
     }
@@ -118,8 +148,7 @@ Working ParseQuantity(std::string_view text)
     if (in.Take('E') || in.Take('e')) {
         const bool negativeExponent = in.TakeSign();
         while (exponent < kExponentDigitStop && IsDigit(in.Peek())) {
-            exponent = exponent * 10 + (in.Peek() - '0');
-            in.Take(in.Peek());
+            exponent = exponent * 10 + (in.Next() - '0');
         }
         if (negativeExponent) {
             exponent = -exponent;
@@ -132,10 +161,11 @@ Working ParseQuantity(std::string_view text)
 
     // Overflow shows as an infinity and an invalid operation as a NaN; the
     // digit sum itself can only overflow, never become invalid.
-    if (std::isinf(digits)) {
+    const Working sum = digits.Value();
+    if (std::isinf(sum)) {
         ThrowNotANumber(text);
     }
-    Working value = pow10::Scale(digits, exponent - fractionDigits);
+    const Working value = pow10::Scale(sum, exponent - fractionDigits);
     if (!std::isfinite(value)) {
         ThrowNotANumber(text);
     }
