@@ -205,10 +205,8 @@ void TFrmMain::ConnectHandlers()
     }
 
     ExceptionSafeConnect(messages_, new ShowWatcher(*this), &ShowWatcher::shown, this, &TFrmMain::FormShow);
-    ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabKine), &ShowWatcher::shown, this,
-                         &TFrmMain::TabKineShow);
-    ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabComm), &ShowWatcher::shown, this,
-                         &TFrmMain::TabCommShow);
+    ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabKine), &ShowWatcher::shown, this, &TFrmMain::TabKineShow);
+    ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabComm), &ShowWatcher::shown, this, &TFrmMain::TabCommShow);
     ExceptionSafeConnect(messages_, ui_->PageCtrl, &QTabWidget::currentChanged, this, &TFrmMain::PageCtrlChange);
 }
 

@@ -46,9 +46,17 @@ public:
     // Makes page the current page of PageCtrl. Nothing happens when it already
     // is; otherwise its show hook runs before the page is drawn and before the
     // focus moves on. The menu's page commands go through here too.
+    //
+    // The hooks run from the page's own show event, so a tab click and
+    // Ctrl+Tab get them the same way. Qt hides the old page just before it
+    // shows the new one, with drawing held off for the whole switch; no page
+    // has a hide handler, so nothing can tell that order from the reverse.
     void ActivatePage(QWidget* page);
 
-    const FormulaModel& Model() const { return model_; }
+    const FormulaModel& Model() const
+    {
+        return model_;
+    }
 
 protected:
     void changeEvent(QEvent* event) override;

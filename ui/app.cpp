@@ -33,9 +33,8 @@ const char* const kWindowFontFamily = "宋体";
 const QStringList& CjkFaces()
 {
     static const QStringList faces = {
-        "AR PL UMing CN",    "AR PL UMing TW",      "AR PL SungtiL GB",  "Noto Serif CJK SC",
-        "Noto Sans CJK SC",  "WenQuanYi Zen Hei",   "WenQuanYi Micro Hei", "Droid Sans Fallback",
-        "AR PL UKai CN",
+        "AR PL UMing CN",    "AR PL UMing TW",      "AR PL SungtiL GB",    "Noto Serif CJK SC", "Noto Sans CJK SC",
+        "WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "Droid Sans Fallback", "AR PL UKai CN",
     };
     return faces;
 }
@@ -125,6 +124,10 @@ void SetUpApplication(QApplication& app)
     QApplication::setApplicationName(ApplicationTitle());
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/orvikal.svg")));
     InstallFontSubstitutions();
+    if (!HasCjkFace()) {
+        qWarning(
+            "No Chinese font face is installed (Debian package fonts-arphic-uming): captions will not be readable");
+    }
     ApplyDesktopDecimalSeparator();
 }
 

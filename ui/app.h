@@ -53,8 +53,7 @@ QMetaObject::Connection ExceptionSafeConnect(MessageService& messages, Sender* s
 {
     return QObject::connect(
         sender, signal, receiver,
-        [&messages, receiver, method] { RunGuarded(messages, [receiver, method] { (receiver->*method)(); }); },
-        type);
+        [&messages, receiver, method] { RunGuarded(messages, [receiver, method] { (receiver->*method)(); }); }, type);
 }
 
 // The window font: "宋体" at 12 pixels, drawn without anti-aliasing so the

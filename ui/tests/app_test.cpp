@@ -1,7 +1,7 @@
 // The error display, the guard and the placement rule, without a window.
+#include "ui/app.h"
 #include "calc/errors.h"
 #include "ui/UMain.h"
-#include "ui/app.h"
 #include "ui/tests/window_test_support.h"
 
 #include <QApplication>
@@ -43,12 +43,11 @@ private slots:
             << std::function<void()>([] { throw std::runtime_error("disk full"); }) << "disk full.";
         QTest::newRow("anything else: an empty box") << std::function<void()>([] { throw 42; }) << "";
         QTest::newRow("ends in a full stop") << std::function<void()>([] { throw Exception("Done."); }) << "Done.";
-        QTest::newRow("ends in a question mark")
-            << std::function<void()>([] { throw Exception("Why?"); }) << "Why?.";
+        QTest::newRow("ends in a question mark") << std::function<void()>([] { throw Exception("Why?"); }) << "Why?.";
         QTest::newRow("ends in a parenthesis")
             << std::function<void()>([] { throw Exception("(see above)"); }) << "(see above)";
-        QTest::newRow("ends in Chinese")
-            << std::function<void()>([] { throw Exception("没有输入数据"); }) << QStringLiteral("没有输入数据.");
+        QTest::newRow("ends in Chinese") << std::function<void()>([] { throw Exception("没有输入数据"); })
+                                         << QStringLiteral("没有输入数据.");
     }
     void GuardShowsWhatEscapesInOneErrorBox()
     {

@@ -222,8 +222,9 @@ private slots:
         }
         for (QWidget* widget : frm_->findChild<QTabWidget*>("PageCtrl")->findChildren<QWidget*>()) {
             if (qobject_cast<QGroupBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-                qobject_cast<QPushButton*>(widget) || (qobject_cast<QLabel*>(widget) && widget->parentWidget() &&
-                                                       qobject_cast<QGroupBox*>(widget->parentWidget()))) {
+                qobject_cast<QPushButton*>(widget) ||
+                (qobject_cast<QLabel*>(widget) && widget->parentWidget() &&
+                 qobject_cast<QGroupBox*>(widget->parentWidget()))) {
                 QVERIFY2(RowNamed(widget->objectName()) != nullptr, qPrintable(widget->objectName()));
             }
         }
@@ -317,7 +318,8 @@ private slots:
     {
         QCOMPARE(frm_->font().family(), QStringLiteral("宋体"));
         for (QWidget* widget : frm_->findChildren<QWidget*>()) {
-            const bool inStatusBar = widget->objectName() == "StsBar" || widget->parentWidget()->objectName() == "StsBar";
+            const bool inStatusBar =
+                widget->objectName() == "StsBar" || widget->parentWidget()->objectName() == "StsBar";
             const QFont font = widget->font();
             const bool songTi = font.family() == QStringLiteral("宋体") && font.pixelSize() == 12;
             QVERIFY2(songTi != inStatusBar, qPrintable(widget->objectName()));

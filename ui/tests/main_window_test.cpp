@@ -155,9 +155,9 @@ private slots:
     {
         ShowWindow();
         QTabBar* tabs = PageCtrl()->tabBar();
-        Type("EditV2", "5");   // Luo: refreshed on every arrival at TabComm
-        Type("EditM", "5");    // Momentum: only its own buttons rewrite it
-        Type("EditPt", "8");   // Bluntquantity: the same
+        Type("EditV2", "5");  // Luo: refreshed on every arrival at TabComm
+        Type("EditM", "5");   // Momentum: only its own buttons rewrite it
+        Type("EditPt", "8");  // Bluntquantity: the same
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
         QCOMPARE(PageCtrl()->currentWidget(), Widget("TabKine"));
         Type("EditOmiga", "7");

@@ -35,8 +35,8 @@ inline bool CjkFaceReady()
     return HasCjkFace();
 }
 
-#define ORVIKAL_REQUIRE_CJK_FACE()                                                                          \
-    QVERIFY2(::orvikal::ui::test::CjkFaceReady(),                                                           \
+#define ORVIKAL_REQUIRE_CJK_FACE()                                                                         \
+    QVERIFY2(::orvikal::ui::test::CjkFaceReady(),                                                          \
              "No CJK font face is installed, so the window cannot draw its Chinese captions: install the " \
              "Debian package fonts-arphic-uming")
 
