@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Builds the Debian package in a configured build folder, unpacks it into a
+# scratch root and checks what a user's machine would get: the layout, the
+# desktop entry and metadata, lintian's verdict and the shared-library
+# dependencies.
+#
+# Usage: scripts/check-package.sh BUILD_DIR
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+
+failures=0
+fail()
+{
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+
+cmake --build "$build" -j 2 >/dev/null
+# A package from an earlier run must not pass for this one.
+rm -f "$build"/orvikal_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/orvikal_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made no single orvikal_*.deb" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+
+usr=$root/usr
+program=$usr/lib/orvikal/orvikal
+[ -f "$program" ] && [ -x "$program" ] || fail "no executable at usr/lib/orvikal/orvikal"
+link=$usr/bin/orvikal
+if [ ! -L "$link" ]; then
+  fail "usr/bin/orvikal is not a symbolic link"
+elif [ "$(readlink -f "$link")" != "$(readlink -f "$program")" ]; then
+  fail "usr/bin/orvikal points to $(readlink "$link"), not to the executable"
+fi
+case "$(readlink "$link" 2>/dev/null)" in
+  /*) fail "usr/bin/orvikal is an absolute link" ;;
+esac
+
+# The help file is built only where chmcmd was found at configure time.
+if grep -Eq '^CHMCMD:FILEPATH=.*chmcmd' "$build/CMakeCache.txt"; then
+  [ -s "$usr/lib/orvikal/Orvikal.chm" ] || fail "no Orvikal.chm beside the executable"
+else
+  echo "note: chmcmd was not found when configuring; no help file expected"
+fi
+
+app_id=io.github.orvikal.Orvikal
+desktop=$usr/share/applications/$app_id.desktop
+metainfo=$usr/share/metainfo/$app_id.metainfo.xml
+[ -f "$desktop" ] || fail "no desktop entry in usr/share/applications"
+[ -f "$metainfo" ] || fail "no AppStream metadata in usr/share/metainfo"
+for size in 16 32 48 128; do
+  [ -s "$usr/share/icons/hicolor/${size}x${size}/apps/orvikal.png" ] || fail "no ${size}x${size} icon"
+done
+[ -s "$usr/share/icons/hicolor/scalable/apps/orvikal.svg" ] || fail "no scalable icon"
+[ -f "$usr/share/doc/orvikal/copyright" ] || fail "no copyright file"
+
+# The desktop entry must start what the package installs, under the icon name it installs.
+if [ -f "$desktop" ]; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+  grep -qx 'Exec=orvikal' "$desktop" || fail "the desktop entry does not run orvikal"
+  grep -qx 'Icon=orvikal' "$desktop" || fail "the desktop entry does not name the orvikal icon"
+fi
+if [ -f "$metainfo" ]; then
+  appstreamcli validate --no-net "$metainfo" >/dev/null || {
+    appstreamcli validate --no-net "$metainfo" >&2 || true
+    fail "appstreamcli rejects the metadata"
+  }
+  grep -q '<url type="homepage">[^<]' "$metainfo" || fail "the metadata names no homepage"
+fi
+
+# Lintian's errors fail the check; its warnings are shown for the record.
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -z "$lintian_out" ] || printf 'lintian:\n%s\n' "$lintian_out"
+if grep -q '^E:' <<<"$lintian_out"; then
+  fail "lintian reports errors"
+fi
+
+# dpkg-shlibdeps must have added the Qt libraries the executable links.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
+  grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures package check(s) failed" >&2
+  exit 1
+fi
+echo "package checks passed"
