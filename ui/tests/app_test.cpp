@@ -3,10 +3,13 @@
 #include "calc/errors.h"
 #include "ui/UMain.h"
 #include "ui/tests/window_test_support.h"
+#include "ui/widget_hooks.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -61,6 +64,31 @@ private slots:
         QCOMPARE(messages.shown[0].kind, MessageKind::Error);
     }
 
+    void RealErrorBoxIsModalWithTheTitleTheErrorIconAndOneOkButton()
+    {
+        QString text, caption;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        bool modal = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            text = box->text();
+            caption = box->windowTitle();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            modal = box->windowModality() == Qt::ApplicationModal;
+            box->button(QMessageBox::Ok)->click();
+        });
+        MessageBoxService messages;
+        ShowError(messages, "Floating point division by zero");
+        QCOMPARE(text, QStringLiteral("Floating point division by zero."));
+        QCOMPARE(caption, QStringLiteral("Orvikal运动学计算软件"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(modal);
+    }
+
     void GuardShowsNothingWhenNothingEscapes()
     {
         MessageRecorder messages;
@@ -82,6 +110,20 @@ private slots:
         QCOMPARE(receiver.runs, 2);
         QCOMPARE(messages.shown.size(), std::size_t{2});
         QCOMPARE(messages.shown[1].text, QStringLiteral("'x' is not a valid floating point value."));
+    }
+
+    void AFailingShowHookIsReportedAndTheShowingGoesOn()
+    {
+        MessageRecorder messages;
+        QWidget window;
+        Thrower receiver;
+        receiver.action = [] { throw EOverflow(); };
+        ExceptionSafeConnect(messages, new ShowWatcher(window), &ShowWatcher::shown, &receiver, &Thrower::Run);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(receiver.runs, 1);
+        QCOMPARE(messages.shown.size(), std::size_t{1});
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Floating point overflow."));
     }
 
     void WindowIsCentredAndClampedAtZero_data()
