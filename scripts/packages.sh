@@ -6,3 +6,5 @@ PACKAGE_PACKAGES=(dpkg-dev)
 TEST_PACKAGES=(libgtest-dev googletest locales xvfb x11-utils xauth xdotool libx11-dev
   "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream)
 BENCH_PACKAGES=(libbenchmark-dev)
+# scripts/screenshots.sh: a private X server, window search and keys, capture.
+DOCS_PACKAGES=(xvfb xauth xdotool imagemagick)

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Takes a picture of each page of the main window for the README, on a private
+# X server so that it runs alike on any machine:
+#   docs/screenshot-kine.png  the first page (rotation, torque, torque sum)
+#   docs/screenshot-comm.png  the second page (momentum, impulse, density, centroid)
+# Needs the DOCS_PACKAGES of scripts/packages.sh and a built window.
+#
+# Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+program=$build/ui/orvikal
+out=docs
+window_title='^Orvikal'
+# Long enough for the first paint after the window maps, and for a page change.
+settle_seconds=1
+
+if [ "${ORVIKAL_SCREENSHOT_INNER:-}" != 1 ]; then
+  source scripts/packages.sh
+  bash scripts/ensure-packages.sh "${DOCS_PACKAGES[@]}"
+  if [ ! -x "$program" ]; then
+    echo "No window at $program: build it first (cmake --build $build --target orvikal)." >&2
+    exit 1
+  fi
+  mkdir -p "$out"
+  # Qt wants a private runtime folder; as root it warns without one.
+  export XDG_RUNTIME_DIR="$PWD/$build/xdg-runtime"
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+  export ORVIKAL_SCREENSHOT_INNER=1 QT_QPA_PLATFORM=xcb
+  exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash "$0" "$build"
+fi
+
+"$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+if ! window=$(timeout 30 xdotool search --sync --onlyvisible --name "$window_title" | head -n 1) ||
+  [ -z "$window" ]; then
+  echo "The window did not appear within 30 seconds." >&2
+  exit 1
+fi
+sleep "$settle_seconds"
+# There is no window manager to give the focus, and the page key needs it.
+xdotool windowfocus --sync "$window"
+
+import -window "$window" "$out/screenshot-kine.png"
+xdotool key --clearmodifiers ctrl+Tab
+sleep "$settle_seconds"
+import -window "$window" "$out/screenshot-comm.png"
+
+if cmp -s "$out/screenshot-kine.png" "$out/screenshot-comm.png"; then
+  echo "Ctrl+Tab did not change the page: both pictures are the same." >&2
+  exit 1
+fi
+echo "Wrote $out/screenshot-kine.png and $out/screenshot-comm.png"
