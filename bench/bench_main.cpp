@@ -8,31 +8,43 @@
 
 namespace orvikal::bench {
 
-// Every target of the suite; a figure missing from the run is reported, not judged.
+// Every target of the suite; a figure missing from the run (filtered out) is
+// listed as not run, not judged.
 const Target kTargets[] = {
-    {"ParseQuantity, 100 000 box texts", "ParseQuantityTexts", "FromCharsTexts", 2.0},
-    {"FormatQuantity, 100 000 doubles", "FormatQuantityDoubles", "ToCharsDoubles", 2.0},
+    {"ParseQuantity, 100 000 box texts", "ParseQuantityTexts", "FromCharsTexts", 0, 2.0, 0},
+    {"FormatQuantity, 100 000 doubles", "FormatQuantityDoubles", "ToCharsDoubles", 0, 2.0, 0},
+    {"Centroid, 1 000 000 lines: vs floor", "CentroidMillion", "FloorPointMassMillion", 0, 1.25, 0},
+    {"Centroid, 1 000 000 lines: throughput", "CentroidMillion", nullptr, 0, 0, 200},
+    {"DintSum, 1 000 000 lines: vs floor", "DintSumMillion", "FloorTorqueMillion", 0, 1.25, 0},
+    {"Load step with line-break normalisation", "LoadListFileMixedBreaks", nullptr, 0, 0, 1000},
+    {"Centroid growth, 1e7 lines vs 1e6", "CentroidTenMillion", "CentroidMillion", 8.0, 12.0, 0},
+    {"DintSum growth, 1e7 lines vs 1e6", "DintSumTenMillion", "DintSumMillion", 8.0, 12.0, 0},
 };
 
-int Judge(const RatioReporter& reporter)
+bool Judge(const Target& target, const RatioReporter& reporter)
 {
-    int missed = 0;
-    std::printf("\n%-44s %12s %12s %8s %8s  %s\n", "figure", "measured ms", "reference ms", "ratio", "target",
-                "verdict");
-    for (const Target& target : kTargets) {
-        const double measured = reporter.Nanoseconds(target.measured);
-        const double reference = reporter.Nanoseconds(target.reference);
-        if (measured < 0 || reference <= 0) {
-            std::printf("%-44s %12s\n", target.figure, "not run");
-            continue;
-        }
-        const double ratio = measured / reference;
-        const bool met = ratio <= target.maxRatio;
-        missed += met ? 0 : 1;
-        std::printf("%-44s %12.3f %12.3f %8.2f %8.2f  %s\n", target.figure, measured / 1e6, reference / 1e6, ratio,
-                    target.maxRatio, met ? "met" : "MISSED");
+    const double measured = reporter.Nanoseconds(target.measured);
+    if (measured < 0) {
+        std::printf("%-42s %s\n", target.figure, "not run");
+        return true;
     }
-    return missed;
+    if (target.reference == nullptr) {
+        const double rate = reporter.BytesPerSecond(target.measured) / 1e6;
+        const bool met = rate >= target.minMegabytesPerSecond;
+        std::printf("%-42s %12.2f %12s %8.0f MB/s >= %-8.0f %s\n", target.figure, measured / 1e6, "", rate,
+                    target.minMegabytesPerSecond, met ? "met" : "MISSED");
+        return met;
+    }
+    const double reference = reporter.Nanoseconds(target.reference);
+    if (reference <= 0) {
+        std::printf("%-42s %s\n", target.figure, "reference not run");
+        return true;
+    }
+    const double ratio = measured / reference;
+    const bool met = ratio >= target.minRatio && ratio <= target.maxRatio;
+    std::printf("%-42s %12.2f %12.2f %8.2fx in [%.2f, %.2f] %s\n", target.figure, measured / 1e6, reference / 1e6,
+                ratio, target.minRatio, target.maxRatio, met ? "met" : "MISSED");
+    return met;
 }
 
 }  // namespace orvikal::bench
@@ -43,5 +55,11 @@ int main(int argc, char** argv)
     orvikal::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return orvikal::bench::Judge(reporter) == 0 ? 0 : 1;
+    std::printf("\n%-42s %12s %12s\n", "figure", "measured ms", "reference ms");
+    int missed = 0;
+    for (const auto& target : orvikal::bench::kTargets) {
+        missed += orvikal::bench::Judge(target, reporter) ? 0 : 1;
+    }
+    std::printf("%d target(s) missed\n", missed);
+    return missed == 0 ? 0 : 1;
 }

@@ -1,0 +1,197 @@
+// The list calculations and the load step over generated lists, against a
+// split-and-std::from_chars loop over the same bytes: the floor for reading
+// decimal text correctly rounded.
+#include "bench_inputs.h"
+
+#include "calc/list_calc.h"
+#include "calc/list_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+namespace orvikal::bench {
+namespace {
+
+constexpr std::size_t kMillion = 1'000'000;
+constexpr std::size_t kTenMillion = 10'000'000;
+
+void AppendFixed(std::string& out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    out.append(buffer, result.ptr);
+}
+
+// Measured points as a workshop writes them: x,y,z,mass with six decimals,
+// about 40 bytes a line, CR LF line ends.
+const std::string& PointMassText(std::size_t lines)
+{
+    static std::map<std::size_t, std::string> cache;
+    std::string& text = cache[lines];
+    if (text.empty()) {
+        std::mt19937_64 rng(kSeed + lines);
+        std::uniform_real_distribution<double> coordinate(-999.0, 999.0);
+        std::uniform_real_distribution<double> mass(0.001, 99.0);
+        text.reserve(lines * 44);
+        for (std::size_t i = 0; i < lines; ++i) {
+            AppendFixed(text, coordinate(rng));
+            text += ',';
+            AppendFixed(text, coordinate(rng));
+            text += ',';
+            AppendFixed(text, coordinate(rng));
+            text += ',';
+            AppendFixed(text, mass(rng));
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+const std::string& TorqueText(std::size_t lines)
+{
+    static std::map<std::size_t, std::string> cache;
+    std::string& text = cache[lines];
+    if (text.empty()) {
+        std::mt19937_64 rng(kSeed + 7 + lines);
+        std::uniform_real_distribution<double> torque(-5000.0, 5000.0);
+        text.reserve(lines * 14);
+        for (std::size_t i = 0; i < lines; ++i) {
+            AppendFixed(text, torque(rng));
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+void RunCentroid(benchmark::State& state, std::size_t lines)
+{
+    const std::string& text = PointMassText(lines);
+    for (auto _ : state) {
+        CentroidRecord record;
+        const LineList list = ListLines(text);
+        benchmark::DoNotOptimize(Centroid(list, record));
+        benchmark::DoNotOptimize(record);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void RunDintSum(benchmark::State& state, std::size_t lines)
+{
+    const std::string& text = TorqueText(lines);
+    for (auto _ : state) {
+        DintSumRecord record;
+        const LineList list = ListLines(text);
+        benchmark::DoNotOptimize(DintSum(list, record));
+        benchmark::DoNotOptimize(record);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void CentroidMillion(benchmark::State& state)
+{
+    RunCentroid(state, kMillion);
+}
+void CentroidTenMillion(benchmark::State& state)
+{
+    RunCentroid(state, kTenMillion);
+}
+void DintSumMillion(benchmark::State& state)
+{
+    RunDintSum(state, kMillion);
+}
+void DintSumTenMillion(benchmark::State& state)
+{
+    RunDintSum(state, kTenMillion);
+}
+
+// The floor: cut at each line feed and read each number with from_chars.
+template <int kNumbersPerLine>
+void RunFloor(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        double sums[4] = {0, 0, 0, 0};
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p < end) {
+            const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            lineEnd = lineEnd == nullptr ? end : lineEnd;
+            double numbers[4] = {0, 0, 0, 0};
+            const char* q = p;
+            for (int i = 0; i < kNumbersPerLine && q < lineEnd; ++i) {
+                q = std::from_chars(q, lineEnd, numbers[i]).ptr + 1;  // past the comma
+            }
+            const double m = numbers[kNumbersPerLine - 1];
+            sums[0] += m;
+            for (int i = 0; i + 1 < kNumbersPerLine; ++i) {
+                sums[i + 1] += m * numbers[i];
+            }
+            p = lineEnd + 1;
+        }
+        benchmark::DoNotOptimize(sums);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void FloorPointMassMillion(benchmark::State& state)
+{
+    RunFloor<4>(state, PointMassText(kMillion));
+}
+void FloorTorqueMillion(benchmark::State& state)
+{
+    RunFloor<1>(state, TorqueText(kMillion));
+}
+
+// A file with every kind of line break, loaded from the page cache.
+void LoadListFileMixedBreaks(benchmark::State& state)
+{
+    std::string text = PointMassText(kMillion);
+    for (std::size_t i = 0, n = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\r' && text[i + 1] == '\n') {
+            switch (n++ % 3) {
+                case 0:
+                    text[i] = ' ';  // LF only
+                    break;
+                case 1:
+                    text[i + 1] = ' ';  // CR only
+                    break;
+                default:
+                    break;  // CR LF
+            }
+        }
+    }
+    char path[] = "/tmp/orvikal-bench-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        state.SkipWithError("cannot write the benchmark file");
+        return;
+    }
+    ::close(fd);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LoadListFile(path, std::string_view()));
+    }
+    ::unlink(path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+}  // namespace
+
+#define ORVIKAL_LIST_BENCHMARK(name, repetitions) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true)
+
+ORVIKAL_LIST_BENCHMARK(CentroidMillion, 5);
+ORVIKAL_LIST_BENCHMARK(FloorPointMassMillion, 5);
+ORVIKAL_LIST_BENCHMARK(DintSumMillion, 5);
+ORVIKAL_LIST_BENCHMARK(FloorTorqueMillion, 5);
+ORVIKAL_LIST_BENCHMARK(LoadListFileMixedBreaks, 5);
+ORVIKAL_LIST_BENCHMARK(CentroidTenMillion, 3)->Iterations(1);
+ORVIKAL_LIST_BENCHMARK(DintSumTenMillion, 3)->Iterations(1);
+
+}  // namespace orvikal::bench
