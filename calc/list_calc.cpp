@@ -3,8 +3,11 @@
 #include "calc/number_text.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -37,6 +40,17 @@ constexpr bool IsSign(char c)
 // Far beyond any exponent that could still give a finite non-zero double, and
 // far below where adding a line's digit count could overflow.
 constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
+
+// Decimal numbers that a single IEEE operation rounds correctly: a mantissa
+// that a double holds exactly times or over a power of ten that it holds
+// exactly. The common list number takes this road; all others go to
+// from_chars, which is correctly rounded too.
+constexpr int kMaxFastDigits = 19;  // no uint64 overflow
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int64_t kMaxExactPower = std::size(kExactPowersOfTen) - 1;
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double at each operation");
 
 // from_chars leaves the value alone when it is out of range, which happens only
 // for a value rounding beyond the largest double or rounding to zero. These lie
@@ -72,6 +86,14 @@ double OutOfRangeMagnitude(const char* first, const char* last)
     return decade + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+// The magnitude of the digits in [first, last), which from_chars reads.
+double SlowMagnitude(const char* first, const char* last)
+{
+    double magnitude = 0.0;
+    const auto [next, error] = std::from_chars(first, last, magnitude, std::chars_format::general);
+    return error == std::errc::result_out_of_range ? OutOfRangeMagnitude(first, next) : magnitude;
+}
+
 // Reads what "%lf" reads from `pos` on, correctly rounded to a double. On
 // success the value is stored and `pos` moves past the number.
 bool ReadNumber(std::string_view line, std::size_t& pos, double& value)
@@ -87,36 +109,70 @@ bool ReadNumber(std::string_view line, std::size_t& pos, double& value)
         negative = *p == '-';
         ++p;
         if (end - p >= 3 && (std::memcmp(p, "INF", 3) == 0 || std::memcmp(p, "NAN", 3) == 0)) {
-            const double special = *p == 'I' ? std::numeric_limits<double>::infinity()
-                                             : std::numeric_limits<double>::quiet_NaN();
+            const double special =
+                *p == 'I' ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
             value = negative ? -special : special;
             pos = static_cast<std::size_t>(p + 3 - begin);
             return true;
         }
     }
-    if (p == end || !(IsDigit(*p) || *p == '.')) {
-        return false;
+    const char* const first = p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    for (; p != end && IsDigit(*p); ++p, ++digits) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
     }
-    // The sign stays ours: from_chars refuses a '+', and negating is exact.
-    double magnitude = 0.0;
-    auto [next, error] = std::from_chars(p, end, magnitude, std::chars_format::general);
-    if (error == std::errc::invalid_argument) {
-        return false;  // a point with no digit
-    }
-    if (error == std::errc::result_out_of_range) {
-        magnitude = OutOfRangeMagnitude(p, next);
-    }
-    // from_chars takes an exponent only when digits follow; "%lf" takes the
-    // letter and its sign all the same, the exponent then being 0.
-    if (next != end && (*next == 'e' || *next == 'E')) {
-        ++next;
-        if (next != end && IsSign(*next)) {
-            ++next;
+    if (p != end && *p == '.') {
+        for (++p; p != end && IsDigit(*p); ++p, ++digits, ++fractionDigits) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
         }
     }
+    if (digits == 0) {
+        return false;  // nothing that starts a number, or a point alone
+    }
+    // The exponent letter and its sign are taken even with no digit after
+    // them; the exponent is then 0.
+    const char* digitsEnd = p;
+    std::int64_t exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negativeExponent = p != end && *p == '-';
+        p += p != end && IsSign(*p) ? 1 : 0;
+        for (; p != end && IsDigit(*p); ++p) {
+            exponent = std::min(exponent * 10 + (*p - '0'), kExponentCap);
+            digitsEnd = p + 1;
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    const std::int64_t power = exponent - fractionDigits;
+    double magnitude = 0.0;
+    if (digits <= kMaxFastDigits && mantissa <= kMaxExactMantissa && power >= -kMaxExactPower &&
+        power <= kMaxExactPower) {
+        const double exact = static_cast<double>(mantissa);
+        magnitude = power >= 0 ? exact * kExactPowersOfTen[power] : exact / kExactPowersOfTen[-power];
+    } else {
+        magnitude = SlowMagnitude(first, digitsEnd);
+    }
     value = negative ? -magnitude : magnitude;
-    pos = static_cast<std::size_t>(next - begin);
+    pos = static_cast<std::size_t>(p - begin);
     return true;
+}
+
+const char* FindLineFeed(const char* p, const char* end)
+{
+    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+}
+
+// memchr runs through a long text several times faster than a counting loop.
+std::size_t CountLineFeeds(std::string_view text)
+{
+    std::size_t count = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); (p = FindLineFeed(p, end)) != nullptr; ++p) {
+        ++count;
+    }
+    return count;
 }
 
 int PatternSize(ListPattern pattern)
@@ -231,16 +287,19 @@ ListFailure AccumulateCentroid(const LineList& lines, CentroidScratch& s, Centro
 // lone LF is a break as well. A lone CR stays a character of its line.
 LineList ListLines(std::string_view text)
 {
-    LineList lines;
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
-        const std::size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
-        lines.push_back(text.substr(start, end - start));
-        start = lf + 1;
+    if (text.empty()) {
+        return {};
     }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));  // a last empty piece is no line
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    LineList lines;
+    lines.reserve(CountLineFeeds(text) + 1);
+    for (const char* lf; (lf = FindLineFeed(p, end)) != nullptr; p = lf + 1) {
+        const char* const lineEnd = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+        lines.emplace_back(p, static_cast<std::size_t>(lineEnd - p));
+    }
+    if (p != end) {
+        lines.emplace_back(p, static_cast<std::size_t>(end - p));  // a last empty piece is no line
     }
     return lines;
 }
