@@ -10,6 +10,7 @@ namespace {
 struct StopCase {
     const char* message;
     const char* shown;
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.message; }
 };
 
 class ErrorBoxFullStop : public ::testing::TestWithParam<StopCase> {};

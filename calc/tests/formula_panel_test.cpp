@@ -74,6 +74,7 @@ struct CalcCase {
     void (FormulaModel::*operation)();
     Texts typed;  // after every box shows 1
     Texts shown;  // boxes checked afterwards
+    friend void PrintTo(const CalcCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Calculations : public Panels, public ::testing::WithParamInterface<CalcCase> {};
@@ -182,6 +183,7 @@ struct FailureCase {
     Texts typed;
     const char* message;
     Values quantities;  // stored quantities afterwards
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Failures : public Panels, public ::testing::WithParamInterface<FailureCase> {};

@@ -30,6 +30,7 @@ double Stored(std::string_view text)
 struct FormatCase {
     double value;
     const char* text;
+    friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class FormatWorkedExamples : public ::testing::TestWithParam<FormatCase> {};
@@ -104,6 +105,7 @@ TEST(FormatCount, WritesPlainDecimalDigits)
 struct ParseCase {
     const char* text;
     std::uint64_t storedBits;
+    friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class ParseAccepted : public ::testing::TestWithParam<ParseCase> {};
@@ -241,6 +243,7 @@ struct ArithmeticCase {
     double right;
     Expect expect;
     std::uint64_t storedBits;  // when Expect::Value
+    friend void PrintTo(const ArithmeticCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ArithmeticFaults : public ::testing::TestWithParam<ArithmeticCase> {};
