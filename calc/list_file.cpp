@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -204,52 +205,83 @@ void SyncFolder(const std::string& folder)
 // byte of a longer character.
 class LoadedText {
 public:
-    explicit LoadedText(std::size_t expected) { text_.reserve(std::min(expected, kListCapacity)); }
+    static constexpr char kCrLf[] = "\r\n";
+
+    // Lone CRs and LFs grow the text; an eighth more covers a list of short lines
+    // written with single-byte breaks without a second allocation.
+    explicit LoadedText(std::size_t fileSize) { text_.reserve(std::min(fileSize + fileSize / 8, kListCapacity + 2)); }
 
     // False once the zero byte is met: nothing after it belongs to the text.
     bool Append(const char* p, const char* end)
     {
-        if (pendingCr_ && p != end) {
+        if (pendingCr_ && p != end && *p != '\0') {
             pendingCr_ = false;
-            text_ += "\r\n";
+            text_.append(kCrLf, 2);
             p += *p == '\n' ? 1 : 0;
         }
-        bool more = true;
         while (p != end) {
-            const char* run = p;
-            while (p != end && *p != '\r' && *p != '\n' && *p != '\0') {
-                ++p;
-            }
-            text_.append(run, p);
-            if (p == end) {
+            const char* const stop = FindBreakOrZero(p, end);
+            text_.append(p, static_cast<std::size_t>(stop - p));
+            if (stop == end) {
                 break;
             }
-            if (*p == '\0') {
-                more = false;
-                break;
+            if (*stop == '\0') {
+                CheckCapacity();
+                return false;
             }
-            const bool cr = *p++ == '\r';
-            if (cr && p == end) {
+            p = stop + 1;
+            if (*stop == '\r' && p == end) {
                 pendingCr_ = true;  // the next piece tells whether an LF pairs with it
                 break;
             }
-            text_ += "\r\n";
-            p += cr && *p == '\n' ? 1 : 0;
+            text_.append(kCrLf, 2);
+            p += *stop == '\r' && *p == '\n' ? 1 : 0;
         }
         CheckCapacity();
-        return more;
+        return true;
     }
 
     std::string Finish()
     {
         if (pendingCr_) {
-            text_ += "\r\n";
+            text_.append(kCrLf, 2);
             CheckCapacity();
         }
         return std::move(text_);
     }
 
 private:
+    static bool IsBreakOrZero(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+    // The first CR, LF or zero byte from p on, or end. Eight bytes at a time
+    // are tested for any byte below 14, which all three are; a list holds
+    // few such bytes apart from its breaks.
+    static const char* FindBreakOrZero(const char* p, const char* end)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+        constexpr std::uint64_t kBelow = 14;
+        for (;;) {
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, sizeof word);
+                if (((word - kOnes * kBelow) & ~word & kHighBits) != 0) {
+                    break;
+                }
+                p += 8;
+            }
+            const char* const stop = std::min(p + 8, end);
+            for (; p != stop; ++p) {
+                if (IsBreakOrZero(*p)) {
+                    return p;
+                }
+            }
+            if (p == end) {
+                return end;
+            }
+        }
+    }
+
     void CheckCapacity() const
     {
         if (text_.size() > kListCapacity) {
