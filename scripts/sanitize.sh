@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds everything (calc, window, tests) with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan and runs the test suite there.
+# Any report ends the test that made it: no sanitizer finding passes quietly.
+#   scripts/sanitize.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-asan
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+# -O1 keeps the instrumented tests quick without hiding the stack frames.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+  -DORVIKAL_BUILD_UI=ON -DORVIKAL_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# The same private German locale and Qt runtime folder as the normal suite.
+export LOCPATH="$PWD/$build/locale"
+if [ ! -d "$LOCPATH/de_DE.UTF-8" ]; then
+  mkdir -p "$LOCPATH"
+  localedef -i de_DE -f UTF-8 "$LOCPATH/de_DE.UTF-8" 2>/dev/null || true
+fi
+export ORVIKAL_REQUIRE_DE_LOCALE=1
+export XDG_RUNTIME_DIR="$PWD/$build/xdg-runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+
+# The package test builds and inspects the .deb, which says nothing more
+# with the sanitizers in; every other test runs.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE package
