@@ -149,24 +149,52 @@ void FloorTorqueMillion(benchmark::State& state)
     RunFloor<1>(state, TorqueText(kMillion));
 }
 
-// A file with every kind of line break, loaded from the page cache.
-void LoadListFileMixedBreaks(benchmark::State& state)
+// A point-mass list with every kind of line break, a third each.
+const std::string& MixedBreakText()
 {
-    std::string text = PointMassText(kMillion);
-    for (std::size_t i = 0, n = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') {
-            switch (n++ % 3) {
-                case 0:
-                    text[i] = ' ';  // LF only
-                    break;
-                case 1:
-                    text[i + 1] = ' ';  // CR only
-                    break;
-                default:
-                    break;  // CR LF
+    static const std::string text = [] {
+        std::string out = PointMassText(kMillion);
+        for (std::size_t i = 0, n = 0; i + 1 < out.size(); ++i) {
+            if (out[i] == '\r' && out[i + 1] == '\n') {
+                switch (n++ % 3) {
+                    case 0:
+                        out[i] = ' ';  // LF only
+                        break;
+                    case 1:
+                        out[i + 1] = ' ';  // CR only
+                        break;
+                    default:
+                        break;  // CR LF
+                }
             }
         }
+        return out;
+    }();
+    return text;
+}
+
+// The normalisation alone, into a text whose room is reused: what it costs
+// beyond the memory a fresh text must first be given by the system.
+void NormaliseMixedBreaks(benchmark::State& state)
+{
+    const std::string& text = MixedBreakText();
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (auto _ : state) {
+        out.clear();
+        LineBreakNormaliser breaks;
+        breaks.Append(out, text.data(), text.data() + text.size());
+        breaks.Finish(out);
+        benchmark::DoNotOptimize(out.data());
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// The whole load step from the page cache: open, read, normalise into a
+// fresh text.
+void LoadListFileMixedBreaks(benchmark::State& state)
+{
+    const std::string& text = MixedBreakText();
     char path[] = "/tmp/orvikal-bench-XXXXXX";
     const int fd = ::mkstemp(path);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
@@ -190,6 +218,7 @@ ORVIKAL_LIST_BENCHMARK(CentroidMillion, 5);
 ORVIKAL_LIST_BENCHMARK(FloorPointMassMillion, 5);
 ORVIKAL_LIST_BENCHMARK(DintSumMillion, 5);
 ORVIKAL_LIST_BENCHMARK(FloorTorqueMillion, 5);
+ORVIKAL_LIST_BENCHMARK(NormaliseMixedBreaks, 5);
 ORVIKAL_LIST_BENCHMARK(LoadListFileMixedBreaks, 5);
 ORVIKAL_LIST_BENCHMARK(CentroidTenMillion, 3)->Iterations(1);
 ORVIKAL_LIST_BENCHMARK(DintSumTenMillion, 3)->Iterations(1);

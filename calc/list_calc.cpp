@@ -2,10 +2,14 @@
 
 #include "calc/number_text.h"
 
+#include <emmintrin.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -117,16 +121,24 @@ bool ReadNumber(std::string_view line, std::size_t& pos, double& value)
         }
     }
     const char* const first = p;
+    // Counts come from the pointers afterwards: a million-line list has tens
+    // of millions of digits, and every instruction per digit shows. Past 19
+    // digits the sum wraps, harmlessly: such numbers take the slow path.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fractionDigits = 0;
-    for (; p != end && IsDigit(*p); ++p, ++digits) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    while (p != end && IsDigit(*p)) {
+        mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+        ++p;
     }
+    std::int64_t digits = p - first;
+    std::int64_t fractionDigits = 0;
     if (p != end && *p == '.') {
-        for (++p; p != end && IsDigit(*p); ++p, ++digits, ++fractionDigits) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        const char* const fraction = ++p;
+        while (p != end && IsDigit(*p)) {
+            mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+            ++p;
         }
+        fractionDigits = p - fraction;
+        digits += fractionDigits;
     }
     if (digits == 0) {
         return false;  // nothing that starts a number, or a point alone
@@ -159,19 +171,36 @@ bool ReadNumber(std::string_view line, std::size_t& pos, double& value)
     return true;
 }
 
-const char* FindLineFeed(const char* p, const char* end)
+// The line feeds of a text, sixteen bytes at a time: one compare and one mask
+// per block instead of a library call per line, which for lines of forty
+// bytes costs more than the search itself.
+template <typename OnLineFeed>
+void ForEachLineFeed(std::string_view text, OnLineFeed onLineFeed)
 {
-    return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    constexpr std::size_t kBlock = 16;
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    std::size_t i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeeds)));
+        while (mask != 0) {
+            onLineFeed(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+    for (; i < size; ++i) {
+        if (begin[i] == '\n') {
+            onLineFeed(i);
+        }
+    }
 }
 
-// memchr runs through a long text several times faster than a counting loop.
 std::size_t CountLineFeeds(std::string_view text)
 {
     std::size_t count = 0;
-    const char* const end = text.data() + text.size();
-    for (const char* p = text.data(); (p = FindLineFeed(p, end)) != nullptr; ++p) {
-        ++count;
-    }
+    ForEachLineFeed(text, [&count](std::size_t) { ++count; });
     return count;
 }
 
@@ -191,7 +220,10 @@ ScratchGate& Gate()
 std::size_t gSequencesInUse = 0;
 
 // One sequence of doubles for one run, given back when the run leaves its
-// scope, whether it returns, fails or throws.
+// scope, whether it returns, fails or throws. Large sequences are mapped in
+// huge pages where the system offers them: a million-line list needs 32 MB
+// of scratch, and faulting that in 4 KiB at a time costs more than reading
+// the numbers into it.
 class ScratchSequence {
 public:
     ScratchSequence() = default;
@@ -199,8 +231,14 @@ public:
     ScratchSequence& operator=(const ScratchSequence&) = delete;
     ~ScratchSequence()
     {
-        if (slots_) {
-            --gSequencesInUse;
+        if (slots_ == nullptr) {
+            return;
+        }
+        --gSequencesInUse;
+        if (mappedBytes_ != 0) {
+            ::munmap(slots_, mappedBytes_);
+        } else {
+            std::free(slots_);
         }
     }
 
@@ -211,9 +249,24 @@ public:
         if (Gate() && !Gate()(count)) {
             return false;
         }
-        slots_.reset(new (std::nothrow) double[count]);
-        if (!slots_) {
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) {
             return false;
+        }
+        const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(double);
+        if (bytes >= kHugePage) {
+            const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+            void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED) {
+                return false;
+            }
+            ::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint; without it the pages are just smaller
+            slots_ = static_cast<double*>(memory);
+            mappedBytes_ = mapped;
+        } else {
+            slots_ = static_cast<double*>(std::malloc(bytes));
+            if (slots_ == nullptr) {
+                return false;
+            }
         }
         ++gSequencesInUse;
         return true;
@@ -222,7 +275,9 @@ public:
     double& operator[](std::size_t i) { return slots_[i]; }
 
 private:
-    std::unique_ptr<double[]> slots_;
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    double* slots_ = nullptr;
+    std::size_t mappedBytes_ = 0;
 };
 
 struct CentroidScratch {
@@ -290,16 +345,16 @@ LineList ListLines(std::string_view text)
     if (text.empty()) {
         return {};
     }
-    const char* p = text.data();
-    const char* const end = p + text.size();
     LineList lines;
     lines.reserve(CountLineFeeds(text) + 1);
-    for (const char* lf; (lf = FindLineFeed(p, end)) != nullptr; p = lf + 1) {
-        const char* const lineEnd = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
-        lines.emplace_back(p, static_cast<std::size_t>(lineEnd - p));
-    }
-    if (p != end) {
-        lines.emplace_back(p, static_cast<std::size_t>(end - p));  // a last empty piece is no line
+    std::size_t start = 0;
+    ForEachLineFeed(text, [&](std::size_t lf) {
+        const std::size_t lineEnd = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.push_back(text.substr(start, lineEnd - start));
+        start = lf + 1;
+    });
+    if (start != text.size()) {
+        lines.push_back(text.substr(start));  // a last empty piece is no line
     }
     return lines;
 }

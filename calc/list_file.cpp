@@ -203,10 +203,82 @@ void SyncFolder(const std::string& folder)
 // pieces, and stops at the first zero byte. A multi-byte character passes
 // whole: neither UTF-8 nor the double-byte code pages use CR, LF or zero as a
 // byte of a longer character.
+bool IsBreakOrZero(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0';
+}
+
+// The first CR, LF or zero byte from p on, or end. Eight bytes at a time
+// are tested for any byte below 14, which all three are; a list holds
+// few such bytes apart from its breaks.
+const char* FindBreakOrZero(const char* p, const char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::uint64_t kBelow = 14;
+    for (;;) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (((word - kOnes * kBelow) & ~word & kHighBits) != 0) {
+                break;
+            }
+            p += 8;
+        }
+        const char* const stop = std::min(p + 8, end);
+        for (; p != stop; ++p) {
+            if (IsBreakOrZero(*p)) {
+                return p;
+            }
+        }
+        if (p == end) {
+            return end;
+        }
+    }
+}
+
+}  // namespace
+
+bool LineBreakNormaliser::Append(std::string& out, const char* p, const char* end)
+{
+    static constexpr char kCrLf[] = "\r\n";
+    if (pendingCr_ && p != end && *p != '\0') {
+        pendingCr_ = false;
+        out.append(kCrLf, 2);
+        p += *p == '\n' ? 1 : 0;
+    }
+    while (p != end) {
+        const char* const stop = FindBreakOrZero(p, end);
+        out.append(p, static_cast<std::size_t>(stop - p));
+        if (stop == end) {
+            break;
+        }
+        if (*stop == '\0') {
+            return false;
+        }
+        p = stop + 1;
+        if (*stop == '\r' && p == end) {
+            pendingCr_ = true;  // the next piece tells whether an LF pairs with it
+            break;
+        }
+        out.append(kCrLf, 2);
+        p += *stop == '\r' && *p == '\n' ? 1 : 0;
+    }
+    return true;
+}
+
+void LineBreakNormaliser::Finish(std::string& out)
+{
+    if (pendingCr_) {
+        pendingCr_ = false;
+        out.append("\r\n", 2);
+    }
+}
+
+namespace {
+
 class LoadedText {
 public:
-    static constexpr char kCrLf[] = "\r\n";
-
     // Lone CRs and LFs grow the text; an eighth more covers a list of short lines
     // written with single-byte breaks without a second allocation.
     explicit LoadedText(std::size_t fileSize) { text_.reserve(std::min(fileSize + fileSize / 8, kListCapacity + 2)); }
@@ -214,74 +286,19 @@ public:
     // False once the zero byte is met: nothing after it belongs to the text.
     bool Append(const char* p, const char* end)
     {
-        if (pendingCr_ && p != end && *p != '\0') {
-            pendingCr_ = false;
-            text_.append(kCrLf, 2);
-            p += *p == '\n' ? 1 : 0;
-        }
-        while (p != end) {
-            const char* const stop = FindBreakOrZero(p, end);
-            text_.append(p, static_cast<std::size_t>(stop - p));
-            if (stop == end) {
-                break;
-            }
-            if (*stop == '\0') {
-                CheckCapacity();
-                return false;
-            }
-            p = stop + 1;
-            if (*stop == '\r' && p == end) {
-                pendingCr_ = true;  // the next piece tells whether an LF pairs with it
-                break;
-            }
-            text_.append(kCrLf, 2);
-            p += *stop == '\r' && *p == '\n' ? 1 : 0;
-        }
+        const bool more = breaks_.Append(text_, p, end);
         CheckCapacity();
-        return true;
+        return more;
     }
 
     std::string Finish()
     {
-        if (pendingCr_) {
-            text_.append(kCrLf, 2);
-            CheckCapacity();
-        }
+        breaks_.Finish(text_);
+        CheckCapacity();
         return std::move(text_);
     }
 
 private:
-    static bool IsBreakOrZero(char c) { return c == '\r' || c == '\n' || c == '\0'; }
-
-    // The first CR, LF or zero byte from p on, or end. Eight bytes at a time
-    // are tested for any byte below 14, which all three are; a list holds
-    // few such bytes apart from its breaks.
-    static const char* FindBreakOrZero(const char* p, const char* end)
-    {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-        constexpr std::uint64_t kBelow = 14;
-        for (;;) {
-            while (end - p >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, p, sizeof word);
-                if (((word - kOnes * kBelow) & ~word & kHighBits) != 0) {
-                    break;
-                }
-                p += 8;
-            }
-            const char* const stop = std::min(p + 8, end);
-            for (; p != stop; ++p) {
-                if (IsBreakOrZero(*p)) {
-                    return p;
-                }
-            }
-            if (p == end) {
-                return end;
-            }
-        }
-    }
-
     void CheckCapacity() const
     {
         if (text_.size() > kListCapacity) {
@@ -290,7 +307,7 @@ private:
     }
 
     std::string text_;
-    bool pendingCr_ = false;
+    LineBreakNormaliser breaks_;
 };
 
 }  // namespace

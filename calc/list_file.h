@@ -28,4 +28,19 @@ void SaveListFile(const std::string& path, std::string_view text);
 // text exceeds kListCapacity.
 std::optional<std::string> LoadListFile(const std::string& path, std::string_view currentText);
 
+// The load step's line-break rule over a text that arrives in pieces: CR LF,
+// a lone CR and a lone LF each become CR LF, and the text ends before the
+// first zero byte. A CR that ends a piece waits for the next one to tell
+// whether an LF pairs with it.
+class LineBreakNormaliser {
+public:
+    // Appends the normalised piece to `out`; false once the zero byte is met.
+    bool Append(std::string& out, const char* p, const char* end);
+    // Completes a CR left waiting by the last piece.
+    void Finish(std::string& out);
+
+private:
+    bool pendingCr_ = false;
+};
+
 }  // namespace orvikal

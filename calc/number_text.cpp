@@ -172,43 +172,19 @@ Working ParseQuantity(std::string_view text)
     return negative ? -value : value;
 }
 
-void StoreQuantity(double& target, Working value)
+void ThrowInvalidOp()
 {
-    const double rounded = static_cast<double>(value);
-    if (std::isinf(rounded) && std::isfinite(value)) {
-        throw EOverflow();
-    }
-    target = rounded;
+    throw EInvalidOp();
 }
 
-Working Divide(double dividend, double divisor)
+void ThrowZeroDivide()
 {
-    if (divisor == 0.0 && std::isfinite(dividend)) {
-        if (dividend == 0.0) {
-            throw EInvalidOp();
-        }
-        throw EZeroDivide();
-    }
-    if (std::isinf(dividend) && std::isinf(divisor)) {
-        throw EInvalidOp();
-    }
-    return static_cast<Working>(dividend) / divisor;
+    throw EZeroDivide();
 }
 
-Working Multiply(double left, double right)
+void ThrowOverflow()
 {
-    if ((left == 0.0 && std::isinf(right)) || (std::isinf(left) && right == 0.0)) {
-        throw EInvalidOp();
-    }
-    return static_cast<Working>(left) * right;
-}
-
-Working Add(Working left, Working right)
-{
-    if (std::isinf(left) && std::isinf(right) && std::signbit(left) != std::signbit(right)) {
-        throw EInvalidOp();
-    }
-    return left + right;
+    throw EOverflow();
 }
 
 namespace {

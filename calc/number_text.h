@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ Working ParseQuantity(std::string_view text);
 // Rounds a working value to the nearest double and stores it. A finite value
 // whose rounding lies beyond the double range throws EOverflow and leaves the
 // target as it was; infinities and NaNs are stored as they are.
-void StoreQuantity(double& target, Working value);
+inline void StoreQuantity(double& target, Working value);
 
 // The text a box shows: at most 15 significant digits, plain from 0.0001 up
 // to 10^15, E notation outside. Never fails.
@@ -45,8 +46,53 @@ char DecimalSeparatorFor(std::string_view desktopSymbol);
 // once to working precision. Faults are detected from the operands:
 // x / 0 with x finite non-zero -> EZeroDivide; 0 / 0, inf / inf, 0 * inf and
 // inf - inf -> EInvalidOp. Overflow is left to StoreQuantity.
-Working Divide(double dividend, double divisor);
-Working Multiply(double left, double right);
-Working Add(Working left, Working right);
+inline Working Divide(double dividend, double divisor);
+inline Working Multiply(double left, double right);
+inline Working Add(Working left, Working right);
+
+// The list calculations run these once per number of a million-line list, so
+// they are inline; the faults are thrown out of line to keep them small.
+[[noreturn]] void ThrowInvalidOp();
+[[noreturn]] void ThrowZeroDivide();
+[[noreturn]] void ThrowOverflow();
+
+inline void StoreQuantity(double& target, Working value)
+{
+    const double rounded = static_cast<double>(value);
+    if (std::isinf(rounded) && std::isfinite(value)) [[unlikely]] {
+        ThrowOverflow();
+    }
+    target = rounded;
+}
+
+inline Working Divide(double dividend, double divisor)
+{
+    if (divisor == 0.0 && std::isfinite(dividend)) [[unlikely]] {
+        if (dividend == 0.0) {
+            ThrowInvalidOp();
+        }
+        ThrowZeroDivide();
+    }
+    if (std::isinf(dividend) && std::isinf(divisor)) [[unlikely]] {
+        ThrowInvalidOp();
+    }
+    return static_cast<Working>(dividend) / divisor;
+}
+
+inline Working Multiply(double left, double right)
+{
+    if ((left == 0.0 && std::isinf(right)) || (std::isinf(left) && right == 0.0)) [[unlikely]] {
+        ThrowInvalidOp();
+    }
+    return static_cast<Working>(left) * right;
+}
+
+inline Working Add(Working left, Working right)
+{
+    if (std::isinf(left) && std::isinf(right) && std::signbit(left) != std::signbit(right)) [[unlikely]] {
+        ThrowInvalidOp();
+    }
+    return left + right;
+}
 
 }  // namespace orvikal
