@@ -17,8 +17,13 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
     ~TAboutBox() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TAboutBox> ui_;
+    bool placed_ = false;
 };
 
 }  // namespace orvikal::ui

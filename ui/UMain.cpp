@@ -1,21 +1,32 @@
 #include "ui/UMain.h"
 
 #include "calc/errors.h"
+#include "calc/list_file.h"
+#include "calc/number_text.h"
+#include "ui/UAboutBox.h"
 #include "ui/app.h"
+#include "ui/menu_accelerators.h"
 #include "ui/widget_hooks.h"
 #include "ui_UMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 namespace orvikal::ui {
@@ -60,7 +71,7 @@ Handler HandlerFor(std::string_view operation)
 }
 
 template <typename Widget>
-Widget& Find(QWidget& window, const char* name)
+Widget& Find(const QWidget& window, const char* name)
 {
     auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
     if (widget == nullptr) {
@@ -85,14 +96,83 @@ QWidget* FirstTabStop(QWidget& window, const QWidget& page)
     return nullptr;
 }
 
-// A menu bar without entries takes no room at all; it keeps the height an
-// entry gives it, so the client area stays where it belongs below the bar.
-void KeepMenuBarHeight(QMenuBar& bar)
+// A result box and how its text comes from the records.
+struct ResultRow {
+    const char* box;
+    std::string (*text)(const ListRecords& records);
+};
+
+// One list group: its list box, its calculation and its result boxes in the
+// order they are written.
+struct ListGroupRow {
+    const char* memo;
+    ListFailure (*run)(const LineList& lines, ListRecords& records);
+    std::span<const ResultRow> results;
+};
+
+constexpr ResultRow kTorqueResults[] = {
+    {"EditTotalJu", [](const ListRecords& r) { return FormatQuantity(r.torque.TotalJu); }},
+    {"EditTotalJuItemCounter", [](const ListRecords& r) { return FormatCount(r.torque.TotalJuItemCounter); }},
+};
+
+constexpr ResultRow kCentroidResults[] = {
+    {"EditTotalM", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalM); }},
+    {"EditTotalCount", [](const ListRecords& r) { return FormatCount(r.centroid.TotalCount); }},
+    {"EditTotalX", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalX); }},
+    {"EditTotalY", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalY); }},
+    {"EditTotalZ", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalZ); }},
+};
+
+// Indexed by ListGroup.
+constexpr ListGroupRow kListGroups[] = {
+    {"MemoJu", [](const LineList& lines, ListRecords& r) { return DintSum(lines, r.torque); }, kTorqueResults},
+    {"MemoM", [](const LineList& lines, ListRecords& r) { return Centroid(lines, r.centroid); }, kCentroidResults},
+};
+
+const ListGroupRow& RowOf(ListGroup group)
 {
-    QAction probe(QStringLiteral("&Menu"));
-    bar.addAction(&probe);
-    bar.setMinimumHeight(bar.sizeHint().height());
-    bar.removeAction(&probe);
+    return kListGroups[static_cast<int>(group)];
+}
+
+// The list text as the calculations and the files have it: the box's text in
+// the desktop's encoding with CR LF line breaks. The box itself breaks lines
+// with a bare LF (and never holds a CR), so each LF gets its CR. One pass
+// over the bytes: a list of a million lines is pressed often.
+std::string ListText(const QPlainTextEdit& memo)
+{
+    const QByteArray bytes = memo.toPlainText().toLocal8Bit();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes.size() + bytes.count('\n')));
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lf == nullptr) {
+            text.append(p, end);
+            break;
+        }
+        text.append(p, lf).append("\r\n");
+        p = lf + 1;
+    }
+    return text;
+}
+
+// The other way: a list text's CR LF pairs become the box's line breaks.
+QString ShownText(std::string_view listText)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(listText.size()));
+    std::size_t from = 0;
+    for (std::size_t crlf; (crlf = listText.find("\r\n", from)) != std::string_view::npos; from = crlf + 2) {
+        bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
+    }
+    bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
+    return QString::fromLocal8Bit(bytes);
+}
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace
@@ -103,13 +183,36 @@ QPoint CentredPosition(QSize window, const QRect& desktop)
     return {axis(desktop.x(), desktop.width(), window.width()), axis(desktop.y(), desktop.height(), window.height())};
 }
 
-TFrmMain::TFrmMain(MessageService& messages, QWidget* parent)
-    : QMainWindow(parent), messages_(messages), ui_(std::make_unique<Ui::TFrmMain>())
+QString ProductWebAddress()
+{
+    return QStringLiteral(ORVIKAL_WEB_ADDRESS);
+}
+
+bool IsDoubleByteLanguage(const QLocale& desktop)
+{
+    switch (desktop.language()) {
+        case QLocale::Chinese:
+        case QLocale::Japanese:
+        case QLocale::Korean:
+            return true;
+        default:
+            return false;
+    }
+}
+
+TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      messages_(services.messages),
+      files_(services.files),
+      desktop_(services.desktop),
+      ui_(std::make_unique<Ui::TFrmMain>())
 {
     ui_->setupUi(this);
     SetUpFrame();
+    SetUpMenu();
     BindBoxes();
     ConnectHandlers();
+    aboutBox_ = new TAboutBox(this);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -122,6 +225,159 @@ TFrmMain::~TFrmMain() = default;
 ORVIKAL_CALCULATIONS(ORVIKAL_DEFINE_HANDLER)
 ORVIKAL_TRANSFERS(ORVIKAL_DEFINE_HANDLER)
 #undef ORVIKAL_DEFINE_HANDLER
+
+#define ORVIKAL_DEFINE_LIST_CLICK(button, group, operation) \
+    void TFrmMain::button##Click()                          \
+    {                                                       \
+        operation(ListGroup::group);                        \
+    }
+ORVIKAL_LIST_BUTTONS(ORVIKAL_DEFINE_LIST_CLICK)
+#undef ORVIKAL_DEFINE_LIST_CLICK
+
+#define ORVIKAL_DEFINE_NAVIGATION(entry, page, control) \
+    void TFrmMain::entry##Click()                       \
+    {                                                   \
+        Navigate(*ui_->page, *ui_->control);            \
+    }
+ORVIKAL_NAVIGATIONS(ORVIKAL_DEFINE_NAVIGATION)
+#undef ORVIKAL_DEFINE_NAVIGATION
+
+QPlainTextEdit& TFrmMain::Memo(ListGroup group) const
+{
+    return Find<QPlainTextEdit>(*this, RowOf(group).memo);
+}
+
+void TFrmMain::Calculate(ListGroup group)
+{
+    const ListGroupRow& row = RowOf(group);
+    QPlainTextEdit& memo = Memo(group);
+    const std::string text = ListText(memo);
+    const ListFailure failure = row.run(ListLines(text), records_);
+    if (failure != ListFailure::None) {
+        const ListFailureTexts texts = FailureTexts(failure);
+        const QString caption = QStringLiteral("系统错误提示");
+        messages_.Show(QString::fromUtf8(texts.message.data(), static_cast<qsizetype>(texts.message.size())), caption,
+                       MessageKind::Error);
+        if (!texts.followUp.empty()) {
+            messages_.Show(QString::fromUtf8(texts.followUp.data(), static_cast<qsizetype>(texts.followUp.size())),
+                           caption, MessageKind::Error);
+        }
+        if (failure == ListFailure::NoLines) {
+            memo.setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    for (const ResultRow& result : row.results) {
+        Find<QLineEdit>(*this, result.box).setText(QString::fromLocal8Bit(result.text(records_)));
+    }
+}
+
+void TFrmMain::Clear(ListGroup group)
+{
+    Memo(group).clear();
+}
+
+void TFrmMain::Save(ListGroup group)
+{
+    const std::optional<FileDialogState> chosen = files_.GetSaveFileName(this, saveDlg_);
+    if (!chosen) {
+        return;
+    }
+    // Remembered before the step, so a failed save still offers the name.
+    saveDlg_ = *chosen;
+    SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group)));
+}
+
+void TFrmMain::Load(ListGroup group)
+{
+    const std::optional<FileDialogState> chosen = files_.GetOpenFileName(this, openDlg_);
+    if (!chosen) {
+        return;
+    }
+    openDlg_ = *chosen;
+    QPlainTextEdit& memo = Memo(group);
+    // Nothing comes back for a text equal to the box's own: the box is left
+    // alone, its undo history and modified state with it.
+    if (const std::optional<std::string> loaded = LoadListFile(PathBytes(chosen->fileName), ListText(memo))) {
+        memo.setPlainText(ShownText(*loaded));
+    }
+}
+
+void TFrmMain::Navigate(QWidget& page, QWidget& control)
+{
+    ActivatePage(&page);
+    if (!control.hasFocus()) {
+        control.setFocus(Qt::OtherFocusReason);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
+        // Already focused, so no focus event will select the text.
+        edit->selectAll();
+    }
+}
+
+void TFrmMain::MnuExitClick()
+{
+    close();
+}
+
+QString TFrmMain::HelpFilePath() const
+{
+    return QFileInfo(desktop_.ExecutablePath()).absolutePath() + QLatin1Char('/') + QLatin1String(kHelpFileName);
+}
+
+void TFrmMain::MnuContentClick()
+{
+    const QString path = HelpFilePath();
+    if (QFileInfo(path).isFile()) {
+        desktop_.Open(QUrl::fromLocalFile(path));
+        return;
+    }
+    messages_.Show(QStringLiteral("不能打开帮助文件") + path + QStringLiteral("\r\n") +
+                       QStringLiteral("Can not Open Help File") + path,
+                   QStringLiteral("系统提示System Hint"), MessageKind::Warning);
+}
+
+void TFrmMain::MnuWebClick()
+{
+    desktop_.Open(QUrl(ProductWebAddress()));
+}
+
+void TFrmMain::MnuAboutClick()
+{
+    aboutBox_->exec();
+}
+
+void TFrmMain::ShowMenuAccelerators(const QLocale& desktop)
+{
+    const bool doubleByte = IsDoubleByteLanguage(desktop);
+    for (const MenuCaptions& menu : menus_) {
+        const std::vector<MenuAccelerator> accelerators = AssignAccelerators(menu.captions);
+        for (std::size_t i = 0; i < menu.entries.size(); ++i) {
+            menu.entries[i]->setText(QString::fromUtf8(ShownCaption(menu.captions[i], accelerators[i], doubleByte)));
+        }
+    }
+}
+
+void TFrmMain::SetUpMenu()
+{
+    const auto record = [this](const QWidget& menu) {
+        MenuCaptions captions;
+        for (QAction* entry : menu.actions()) {
+            captions.entries.push_back(entry);
+            captions.captions.push_back(entry->text().toStdString());
+        }
+        menus_.push_back(std::move(captions));
+    };
+    record(*ui_->MainMnu);
+    for (QMenu* menu : ui_->MainMnu->findChildren<QMenu*>()) {
+        // A popup is a window of its own and inherits no font.
+        menu->setFont(WindowFont());
+        for (QAction* entry : menu->actions()) {
+            entry->setSeparator(entry->text() == QLatin1String(kSeparatorCaption.data(), kSeparatorCaption.size()));
+        }
+        record(*menu);
+    }
+    ShowMenuAccelerators(QLocale::system());
+}
 
 void TFrmMain::FormShow()
 {
@@ -174,7 +430,6 @@ void TFrmMain::SetUpFrame()
     ui_->StsBar->addWidget(ui_->StsPanel1);
     ui_->StsBar->addWidget(ui_->StsPanel2, 1);
     ui_->PageCtrl->tabBar()->setAttribute(Qt::WA_Hover);
-    KeepMenuBarHeight(*ui_->MainMnu);
 
     autoSelect_ = new AutoSelect(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
@@ -208,12 +463,27 @@ void TFrmMain::ConnectHandlers()
     ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabKine), &ShowWatcher::shown, this, &TFrmMain::TabKineShow);
     ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabComm), &ShowWatcher::shown, this, &TFrmMain::TabCommShow);
     ExceptionSafeConnect(messages_, ui_->PageCtrl, &QTabWidget::currentChanged, this, &TFrmMain::PageCtrlChange);
+
+#define ORVIKAL_CONNECT_LIST_BUTTON(button, ...) \
+    ExceptionSafeConnect(messages_, ui_->button, &QPushButton::clicked, this, &TFrmMain::button##Click);
+    ORVIKAL_LIST_BUTTONS(ORVIKAL_CONNECT_LIST_BUTTON)
+#undef ORVIKAL_CONNECT_LIST_BUTTON
+
+#define ORVIKAL_CONNECT_ENTRY(entry, ...) \
+    ExceptionSafeConnect(messages_, ui_->entry, &QAction::triggered, this, &TFrmMain::entry##Click);
+    ORVIKAL_NAVIGATIONS(ORVIKAL_CONNECT_ENTRY)
+    ORVIKAL_CONNECT_ENTRY(MnuExit)
+    ORVIKAL_CONNECT_ENTRY(MnuContent)
+    ORVIKAL_CONNECT_ENTRY(MnuWeb)
+    ORVIKAL_CONNECT_ENTRY(MnuAbout)
+#undef ORVIKAL_CONNECT_ENTRY
 }
 
 void TFrmMain::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange) {
         ApplyDesktopDecimalSeparator();
+        ShowMenuAccelerators(QLocale::system());
     }
     QMainWindow::changeEvent(event);
 }

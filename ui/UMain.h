@@ -1,15 +1,47 @@
-// The main window: its frame, the two pages and the five formula groups.
+// The main window: its frame, the two pages, the five formula groups, the two
+// list groups and the menu with its commands.
 #pragma once
 
 #include "calc/formula_panel.h"
+#include "calc/list_calc.h"
+#include "ui/platform_services.h"
 
 #include <QMainWindow>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+class QAction;
+class QLocale;
+class QPlainTextEdit;
+
+// The list groups' buttons as X(button, group, operation). A button's click
+// runs the handler named after it with "Click" appended, and the operation
+// does the same for both groups.
+#define ORVIKAL_LIST_BUTTONS(X)              \
+    X(BtnCalcTotalJuArgs, Torque, Calculate) \
+    X(BtnClearJu, Torque, Clear)             \
+    X(BtnSaveJu, Torque, Save)               \
+    X(BtnLoadJu, Torque, Load)               \
+    X(BtnCalcArrayM, Centroid, Calculate)    \
+    X(BtnClear, Centroid, Clear)             \
+    X(BtnSave, Centroid, Save)               \
+    X(BtnLoad, Centroid, Load)
+
+// The Function menu's page commands as X(entry, page, control to focus).
+#define ORVIKAL_NAVIGATIONS(X)                      \
+    X(MnuCommArgs, TabKine, EditOmiga)              \
+    X(MnuDintJu, TabKine, EditR3)                   \
+    X(MnuDintSum, TabKine, EditTotalJu)             \
+    X(MnuMomentum, TabComm, EditM)                  \
+    X(MnuBluntquantity, TabComm, EditF)             \
+    X(MnuPhysicalvolumeanddensity, TabComm, EditV2) \
+    X(Mnucentroidcalculation, TabComm, MemoM)
 
 namespace Ui {
 class TFrmMain;
@@ -20,6 +52,32 @@ namespace orvikal::ui {
 class AutoSelect;
 class LineEditBox;
 class MessageService;
+class TAboutBox;
+
+// The product web page the Help menu opens: fixed when the program is built.
+QString ProductWebAddress();
+
+// The help file's name; it lives beside the program.
+inline constexpr const char* kHelpFileName = "Orvikal.chm";
+
+// True for the desktop languages written with double-byte characters, whose
+// menus show an assigned accelerator in parentheses after the caption.
+bool IsDoubleByteLanguage(const QLocale& desktop);
+
+// Everything modal or outside the process the window talks to.
+struct WindowServices {
+    MessageService& messages;
+    FileDialogService& files;
+    DesktopService& desktop;
+};
+
+enum class ListGroup { Torque, Centroid };
+
+// The result records of the two list calculations.
+struct ListRecords {
+    DintSumRecord torque;
+    CentroidRecord centroid;
+};
 
 // Where a window of the given size goes at its first showing: centred on the
 // desktop, with an edge put at 0 where the desktop is smaller than the window.
@@ -28,7 +86,7 @@ QPoint CentredPosition(QSize window, const QRect& desktop);
 class TFrmMain final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmMain(MessageService& messages, QWidget* parent = nullptr);
+    explicit TFrmMain(const WindowServices& services, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
     // The handlers of the calculation and transfer buttons, named after their
@@ -37,6 +95,17 @@ public:
     ORVIKAL_CALCULATIONS(ORVIKAL_DECLARE_HANDLER)
     ORVIKAL_TRANSFERS(ORVIKAL_DECLARE_HANDLER)
 #undef ORVIKAL_DECLARE_HANDLER
+
+    // The list groups' buttons and the menu's page commands.
+#define ORVIKAL_DECLARE_CLICK(control, ...) void control##Click();
+    ORVIKAL_LIST_BUTTONS(ORVIKAL_DECLARE_CLICK)
+    ORVIKAL_NAVIGATIONS(ORVIKAL_DECLARE_CLICK)
+#undef ORVIKAL_DECLARE_CLICK
+
+    void MnuExitClick();
+    void MnuContentClick();
+    void MnuWebClick();
+    void MnuAboutClick();
 
     // Refresh hooks: the window's first showing, and every arrival at a page.
     void FormShow();
@@ -53,9 +122,35 @@ public:
     // has a hide handler, so nothing can tell that order from the reverse.
     void ActivatePage(QWidget* page);
 
+    // Gives the navigation entries their accelerators the way a desktop in
+    // that language shows them. The window does this for the desktop's own
+    // language when it is built and when the desktop's settings change.
+    void ShowMenuAccelerators(const QLocale& desktop);
+
+    // Beside the program, whose path comes from the desktop service.
+    QString HelpFilePath() const;
+
     const FormulaModel& Model() const
     {
         return model_;
+    }
+    const ListRecords& Records() const
+    {
+        return records_;
+    }
+    // What the shared dialogs remember: one open and one save dialog serve
+    // both lists.
+    const FileDialogState& OpenDlg() const
+    {
+        return openDlg_;
+    }
+    const FileDialogState& SaveDlg() const
+    {
+        return saveDlg_;
+    }
+    TAboutBox& AboutBox() const
+    {
+        return *aboutBox_;
     }
 
 protected:
@@ -69,10 +164,33 @@ private:
     // After any page change: focus that was inside the old page goes to the
     // first tab stop of the new one; focus on the tab strip stays there.
     void PageCtrlChange();
+    void SetUpMenu();
+
+    void Calculate(ListGroup group);
+    void Clear(ListGroup group);
+    void Save(ListGroup group);
+    void Load(ListGroup group);
+    QPlainTextEdit& Memo(ListGroup group) const;
+    // Brings the page forward, then the focus into the control as a command
+    // puts it there: a single-line box selects its text, a list box keeps
+    // its caret and selection.
+    void Navigate(QWidget& page, QWidget& control);
+
+    struct MenuCaptions {
+        std::vector<QAction*> entries;
+        std::vector<std::string> captions;  // as the window definition has them
+    };
 
     MessageService& messages_;
+    FileDialogService& files_;
+    DesktopService& desktop_;
     std::unique_ptr<Ui::TFrmMain> ui_;
     FormulaModel model_;
+    ListRecords records_;
+    FileDialogState openDlg_;
+    FileDialogState saveDlg_;
+    std::vector<MenuCaptions> menus_;
+    TAboutBox* aboutBox_ = nullptr;
     std::vector<std::unique_ptr<LineEditBox>> boxes_;
     AutoSelect* autoSelect_ = nullptr;
     bool placed_ = false;

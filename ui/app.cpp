@@ -2,8 +2,8 @@
 
 #include "calc/errors.h"
 #include "calc/number_text.h"
-#include "ui/UAboutBox.h"
 #include "ui/UMain.h"
+#include "ui/platform_services.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -49,7 +49,10 @@ QString ApplicationTitle()
 void MessageBoxService::Show(const QString& text, const QString& caption, MessageKind kind)
 {
     const QMessageBox::Icon icon = kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning;
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    // Messages break their lines with CR LF; a label shows a CR as a glyph.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, caption, shown, QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -135,10 +138,12 @@ int RunApplication(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     MessageBoxService messages;
+    QtFileDialogService files;
+    QtDesktopService desktop;
     RunGuarded(messages, [&] {
         SetUpApplication(app);
-        TFrmMain frmMain(messages);
-        TAboutBox aboutBox(&frmMain);
+        // The main window builds the About box; both live until the end.
+        TFrmMain frmMain({messages, files, desktop});
         frmMain.show();
         QApplication::exec();
     });

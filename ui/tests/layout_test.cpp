@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -23,22 +25,22 @@
 
 using namespace orvikal;
 using namespace orvikal::ui;
-using orvikal::ui::test::MessageRecorder;
+using orvikal::ui::test::RecordedServices;
 
 namespace {
 
-enum class Kind { Group, Box, Label, Button };
+enum class Kind { Group, Box, Label, Button, Memo, Panel };
 
 struct Row {
     Kind kind;
     const char* name;
     const char* parent;
-    const char* caption;  // a box's caption is its label's, given as its accessible name
+    const char* caption;  // a box's caption is its label's, given as its accessible name; nullptr: any text
     int x, y, w, h;
     int tab;  // among the children of the parent; -1 for labels
 };
 
-constexpr Kind G = Kind::Group, B = Kind::Box, L = Kind::Label, P = Kind::Button;
+constexpr Kind G = Kind::Group, B = Kind::Box, L = Kind::Label, P = Kind::Button, M = Kind::Memo, F = Kind::Panel;
 
 // clang-format off
 const Row kLayout[] = {
@@ -107,6 +109,47 @@ const Row kLayout[] = {
     {P, "BtnCalcV2", "GrpLuo", "用M/Luo计算V use M/Luo Calc V", 136, 32, 297, 25, 3},
     {P, "BtnCalcM2", "GrpLuo", "用V/Luo计算M use V/Luo Calc M", 136, 80, 297, 25, 4},
     {P, "EditCalcLuo2", "GrpLuo", "用V/M计算Luo Use V/M Calc Luo", 136, 136, 297, 25, 5},
+
+    {L, "Label3", "GrpDintJuSum", "在下方的编辑框中按行输入待求和的力矩，顺时针方向为正。", 8, 32, 324, 12, -1},
+    {L, "Label4", "GrpDintJuSum", "The dint Ju been editing to press a line of importation to treat to sue for peace in the frame under, clockwise is positive.", 8, 64, 744, 12, -1},
+    {M, "MemoJu", "GrpDintJuSum", "", 8, 96, 225, 385, 0},
+    {P, "BtnClearJu", "GrpDintJuSum", "清空Clear", 8, 496, 113, 25, 1},
+    {P, "BtnSaveJu", "GrpDintJuSum", "保存Save", 128, 496, 107, 25, 2},
+    {P, "BtnLoadJu", "GrpDintJuSum", "装入Load", 128, 528, 105, 25, 3},
+    {P, "BtnCalcTotalJuArgs", "GrpDintJuSum", "计算各参数 Calc each Args", 240, 96, 329, 25, 4},
+    {B, "EditTotalJu", "GrpDintJuSum", "总力矩Total DInt Ju(N*m)", 584, 96, 153, 20, 5},
+    {L, "EditTotalJuLabel", "GrpDintJuSum", "总力矩Total DInt Ju(N*m)", 584, 81, 144, 12, -1},
+    {B, "EditTotalJuItemCounter", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 152, 153, 20, 6},
+    {L, "EditTotalJuItemCounterLabel", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 137, 168, 12, -1},
+
+    {L, "Label1", "GrpMArray", "质心与各分量坐标数组，格式为x,y,z,质量M.", 8, 32, 240, 12, -1},
+    {L, "Label2", "GrpMArray", "The coordinate array of centroid and each component, with the format of X, y, Z and mass M", 8, 64, 540, 12, -1},
+    {M, "MemoM", "GrpMArray", "", 8, 88, 273, 385, 0},
+    {P, "BtnClear", "GrpMArray", "清空Clear", 8, 480, 137, 25, 1},
+    {P, "BtnSave", "GrpMArray", "保存Save", 152, 480, 131, 25, 2},
+    {P, "BtnLoad", "GrpMArray", "装入Load", 152, 520, 129, 25, 3},
+    {B, "EditTotalM", "GrpMArray", "总质量Total M(kg)", 624, 104, 185, 20, 4},
+    {L, "EditTotalMLabel", "GrpMArray", "总质量Total M(kg)", 624, 89, 102, 12, -1},
+    {B, "EditTotalX", "GrpMArray", "质心的X坐标 X position (m):", 624, 152, 185, 20, 5},
+    {L, "EditTotalXLabel", "GrpMArray", "质心的X坐标 X position (m):", 624, 137, 162, 12, -1},
+    {B, "EditTotalY", "GrpMArray", "质心的Y坐标 Y position(m)", 624, 208, 185, 20, 6},
+    {L, "EditTotalYLabel", "GrpMArray", "质心的Y坐标 Y position(m)", 624, 193, 150, 12, -1},
+    {B, "EditTotalZ", "GrpMArray", "质心的Z坐标 Z position(m)", 624, 256, 185, 20, 7},
+    {L, "EditTotalZLabel", "GrpMArray", "质心的Z坐标 Z position(m)", 624, 241, 150, 12, -1},
+    {B, "EditTotalCount", "GrpMArray", "子数据的数量 Items Counter", 624, 304, 185, 20, 8},
+    {L, "EditTotalCountLabel", "GrpMArray", "子数据的数量 Items Counter", 624, 289, 156, 12, -1},
+    {P, "BtnCalcArrayM", "GrpMArray", ">>计算总数据列表 Calc Total Datas List", 288, 104, 321, 25, 9},
+
+    // The About box, a window of its own.
+    {F, "Panel1", "AboutBox", "", 8, 8, 281, 217, -1},
+    {L, "ProgramIcon", "Panel1", "", 16, 16, 33, 33, -1},
+    {L, "ProductName", "Panel1", "Orvikal 运动学计算软件", 64, 16, 181, 13, -1},
+    {L, "Version", "Panel1", "版本号Version：2021", 64, 40, 201, 13, -1},
+    {L, "NoticeLine1", "Panel1", nullptr, 8, 72, 216, 12, -1},
+    {L, "NoticeLine2", "Panel1", nullptr, 8, 96, 240, 12, -1},
+    {L, "NoticeLine3", "Panel1", nullptr, 8, 120, 257, 33, -1},
+    {L, "NoticeLine4", "Panel1", nullptr, 8, 160, 257, 49, -1},
+    {P, "OKButton", "AboutBox", "关闭&OK", 103, 236, 75, 25, 0},
 };
 // clang-format on
 
@@ -128,6 +171,9 @@ QString CaptionOf(const QWidget& widget, Kind kind)
             return qobject_cast<const QLabel*>(&widget)->text();
         case Kind::Button:
             return qobject_cast<const QPushButton*>(&widget)->text();
+        case Kind::Memo:
+        case Kind::Panel:
+            return {};
     }
     return {};
 }
@@ -143,6 +189,10 @@ bool IsOfKind(const QWidget& widget, Kind kind)
             return qobject_cast<const QLabel*>(&widget) != nullptr;
         case Kind::Button:
             return qobject_cast<const QPushButton*>(&widget) != nullptr;
+        case Kind::Memo:
+            return qobject_cast<const QPlainTextEdit*>(&widget) != nullptr;
+        case Kind::Panel:
+            return qobject_cast<const QFrame*>(&widget) != nullptr;
     }
     return false;
 }
@@ -179,7 +229,7 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
 private:
-    MessageRecorder messages_;
+    RecordedServices services_;
     std::unique_ptr<TFrmMain> frm_;
 
     template <typename T = QWidget>
@@ -193,7 +243,7 @@ private slots:
     {
         ORVIKAL_REQUIRE_CJK_FACE();
         SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        frm_ = std::make_unique<TFrmMain>(messages_);
+        frm_ = std::make_unique<TFrmMain>(services_.Services());
         frm_->show();
         QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
         frm_->activateWindow();
@@ -209,20 +259,20 @@ private slots:
             QVERIFY2(widget != nullptr, qPrintable(name));
             QVERIFY2(IsOfKind(*widget, row.kind), qPrintable(name));
             QCOMPARE(widget->parentWidget()->objectName(), QLatin1String(row.parent));
-            QCOMPARE(CaptionOf(*widget, row.kind), QString::fromUtf8(row.caption));
+            if (row.caption != nullptr) {
+                QCOMPARE(CaptionOf(*widget, row.kind), QString::fromUtf8(row.caption));
+            } else {
+                QVERIFY2(!CaptionOf(*widget, row.kind).isEmpty(), qPrintable(name));
+            }
             QCOMPARE(widget->geometry(), QRect(row.x, row.y, row.w, row.h));
         }
     }
 
     void NoOtherGroupBoxLabelOrButtonExists()
     {
-        // The placeholders of the list groups are empty until they are built.
-        for (const char* placeholder : {"GrpDintJuSum", "GrpMArray"}) {
-            QVERIFY(Find(placeholder)->findChildren<QWidget*>().isEmpty());
-        }
         for (QWidget* widget : frm_->findChild<QTabWidget*>("PageCtrl")->findChildren<QWidget*>()) {
             if (qobject_cast<QGroupBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-                qobject_cast<QPushButton*>(widget) ||
+                qobject_cast<QPushButton*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
                 (qobject_cast<QLabel*>(widget) && widget->parentWidget() &&
                  qobject_cast<QGroupBox*>(widget->parentWidget()))) {
                 QVERIFY2(RowNamed(widget->objectName()) != nullptr, qPrintable(widget->objectName()));
@@ -238,8 +288,49 @@ private slots:
         for (const Transfer& transfer : kTransfers) {
             QCOMPARE(Find<QPushButton>(transfer.button)->text(), QString::fromUtf8(transfer.caption));
         }
-        for (QPushButton* button : frm_->findChildren<QPushButton*>()) {
+        for (QPushButton* button : Find("PageCtrl")->findChildren<QPushButton*>()) {
             QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        }
+        QVERIFY(Find<QPushButton>("OKButton")->isDefault());
+    }
+
+    void FileButtonsShowTheirPicturesAtSixteenPixels()
+    {
+        const QStringList pictures = {"clear", "save", "load"};
+        for (const QStringList& buttons : {QStringList{"BtnClearJu", "BtnSaveJu", "BtnLoadJu"},
+                                           QStringList{"BtnClear", "BtnSave", "BtnLoad"}}) {
+            for (int i = 0; i < buttons.size(); ++i) {
+                auto* button = Find<QPushButton>(buttons[i]);
+                QCOMPARE(button->iconSize(), QSize(16, 16));
+                const QImage shown = button->icon().pixmap(16, 16).toImage();
+                const QImage picture(":/icons/" + pictures[i] + ".xpm");
+                QVERIFY2(!picture.isNull(), qPrintable(pictures[i]));
+                QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), picture.convertToFormat(QImage::Format_ARGB32));
+                // The silver background of the picture is see-through.
+                QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+            }
+        }
+        for (const char* plain : {"BtnCalcTotalJuArgs", "BtnCalcArrayM"}) {
+            QVERIFY(Find<QPushButton>(plain)->icon().isNull());
+        }
+    }
+
+    void ListBoxesWrapScrollVerticallyAndLetTabLeave()
+    {
+        for (const char* name : {"MemoJu", "MemoM"}) {
+            auto* memo = Find<QPlainTextEdit>(name);
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QVERIFY(memo->tabChangesFocus());
+            QVERIFY(!memo->isReadOnly());
+        }
+        // The lists as the window starts: the data lines, each ended by a break, then one empty line.
+        QCOMPARE(Find<QPlainTextEdit>("MemoJu")->toPlainText(), QStringLiteral("10\n-15\n25\n30\n\n"));
+        QCOMPARE(Find<QPlainTextEdit>("MemoM")->toPlainText(), QStringLiteral("1,0,0,1\n0,2,0,2\n0,0,3,3\n\n"));
+        for (const char* box : {"EditTotalJu", "EditTotalJuItemCounter", "EditTotalM", "EditTotalX", "EditTotalY",
+                                "EditTotalZ", "EditTotalCount"}) {
+            QVERIFY2(Find<QLineEdit>(box)->text().isEmpty(), box);
         }
     }
 
@@ -339,15 +430,30 @@ private slots:
         QCOMPARE(frm_->pos(), CentredPosition(frm_->frameGeometry().size(), desktop));
     }
 
-    void AboutBoxIsABareFixedDialog()
+    void AboutBoxIsAFixedDialogWithItsIconAndRaisedPanel()
     {
-        TAboutBox about(frm_.get());
+        TAboutBox& about = frm_->AboutBox();
         QCOMPARE(about.objectName(), QStringLiteral("AboutBox"));
         QCOMPARE(about.windowTitle(), QStringLiteral("关于本软件About"));
         QCOMPARE(about.minimumSize(), QSize(298, 263));
         QCOMPARE(about.maximumSize(), QSize(298, 263));
         QVERIFY(!about.isVisible());
+        QVERIFY(about.isModal());
+        const Qt::WindowFlags flags = about.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(about.font().family(), QStringLiteral("宋体"));
+
+        auto* panel = Find<QFrame>("Panel1");
+        QCOMPARE(panel->frameShape(), QFrame::Box);  // sunken box: a lowered outer and a raised inner edge
+        QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+        auto* icon = Find<QLabel>("ProgramIcon");
+        QVERIFY(icon->hasScaledContents());
+        QCOMPARE(icon->pixmap().size(), QSize(33, 33));
+        for (const char* wrapped : {"NoticeLine3", "NoticeLine4"}) {
+            QVERIFY(Find<QLabel>(wrapped)->wordWrap());
+        }
     }
 };
 

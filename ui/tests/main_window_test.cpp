@@ -19,7 +19,6 @@
 
 using namespace orvikal;
 using namespace orvikal::ui;
-using orvikal::ui::test::MessageRecorder;
 
 namespace {
 
@@ -32,79 +31,8 @@ const QStringList kLuoBoxes = {"EditV2", "EditM2", "EditLuo2"};
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public test::WindowTest {
     Q_OBJECT
-
-private:
-    std::unique_ptr<MessageRecorder> messages_;
-    std::unique_ptr<TFrmMain> frm_;
-
-    QWidget* Widget(const QString& name) const
-    {
-        auto* widget = frm_->findChild<QWidget*>(name);
-        if (widget == nullptr) {
-            qFatal("no control named %s", qPrintable(name));
-        }
-        return widget;
-    }
-    QLineEdit* Edit(const QString& name) const { return qobject_cast<QLineEdit*>(Widget(name)); }
-    QString Text(const QString& box) const { return Edit(box)->text(); }
-    QStringList Texts(const QStringList& boxes) const
-    {
-        QStringList texts;
-        for (const QString& box : boxes) {
-            texts << Text(box);
-        }
-        return texts;
-    }
-    QTabWidget* PageCtrl() const { return qobject_cast<QTabWidget*>(Widget("PageCtrl")); }
-    QWidget* PageOf(QWidget* control) const
-    {
-        while (control != nullptr && control->objectName() != "TabKine" && control->objectName() != "TabComm") {
-            control = control->parentWidget();
-        }
-        return control;
-    }
-
-    // Focuses the box from the keyboard, which selects its text, and types
-    // over it, as a user tabbing into it would.
-    void Type(const QString& box, const QString& text)
-    {
-        QLineEdit* edit = Edit(box);
-        frm_->ActivatePage(PageOf(edit));
-        edit->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-            QTest::keyClicks(edit, text);
-        } else {
-            // Chinese arrives from the input method as a committed string.
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QApplication::sendEvent(edit, &commit);
-        }
-        QCOMPARE(edit->text(), text);
-    }
-    void Click(const QString& button)
-    {
-        QWidget* widget = Widget(button);
-        frm_->ActivatePage(PageOf(widget));
-        QTest::mouseClick(widget, Qt::LeftButton);
-    }
-    void ShowWindow()
-    {
-        frm_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frm_.get()));
-        frm_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frm_.get()));
-    }
-    void ExpectOneError(const QString& text)
-    {
-        QCOMPARE(messages_->shown.size(), std::size_t{1});
-        QCOMPARE(messages_->shown[0].text, text);
-        QCOMPARE(messages_->shown[0].caption, QStringLiteral("Orvikal运动学计算软件"));
-        QCOMPARE(messages_->shown[0].kind, MessageKind::Error);
-    }
 
 private slots:
     void initTestCase()
@@ -116,8 +44,7 @@ private slots:
     {
         // Typed texts below use the full stop whatever the machine's locale.
         SetDecimalSeparator('.');
-        messages_ = std::make_unique<MessageRecorder>();
-        frm_ = std::make_unique<TFrmMain>(*messages_);
+        MakeWindow();
     }
     void cleanup() { frm_.reset(); }
 
@@ -144,7 +71,7 @@ private slots:
         QCOMPARE(Texts(kCommArgsBoxes + kDintJuBoxes + kMomentumBoxes + kBluntquantityBoxes),
                  QStringList(14, QStringLiteral("1")));
         QCOMPARE(Texts(kLuoBoxes), QStringList(3, QString()));
-        QVERIFY(messages_->shown.empty());
+        QVERIFY(Messages().shown.empty());
         QCOMPARE(QApplication::focusWidget(), PageCtrl()->tabBar());
 
         frm_->ActivatePage(Widget("TabComm"));
@@ -259,7 +186,7 @@ private slots:
             Type(entry.section('=', 0, 0), entry.section('=', 1));
         }
         Click(button);
-        QVERIFY(messages_->shown.empty());
+        QVERIFY(Messages().shown.empty());
         QCOMPARE(Texts(boxes), expected);
     }
 
@@ -282,7 +209,7 @@ private slots:
         // The window carries on.
         Type("EditV", "4");
         Click("BtnCalcOmiga");
-        QCOMPARE(messages_->shown.size(), std::size_t{1});
+        QCOMPARE(Messages().shown.size(), std::size_t{1});
         QCOMPARE(Text("EditOmiga"), QStringLiteral("3.14159265358979"));
     }
 
@@ -313,7 +240,7 @@ private slots:
         Type("EditT", "0");
         QTest::keyClick(Edit("EditT"), Qt::Key_Return);
         QTest::keyClick(Edit("EditT"), Qt::Key_Enter);
-        QVERIFY(messages_->shown.empty());
+        QVERIFY(Messages().shown.empty());
         QCOMPARE(Text("EditOmiga"), QStringLiteral("1"));
     }
 

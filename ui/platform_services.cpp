@@ -1,0 +1,83 @@
+#include "ui/platform_services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+
+namespace orvikal::ui {
+
+namespace {
+
+constexpr int kAllFilesFilter = 1;
+
+std::optional<FileDialogState> RunFileDialog(QWidget* owner, const FileDialogState& offered,
+                                             QFileDialog::AcceptMode mode)
+{
+    const QStringList filters = ListFileFilters();
+    QFileDialog dialog(owner);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    // Also when opening: a typed name of a missing file is taken, and fails
+    // only when the file is read.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(ListFileSuffix());
+    dialog.setNameFilters(filters);
+    // "*.*" means every file to the user; Qt would hide names without a dot.
+    const auto showEveryFileFor = [&dialog, filters](const QString& filter) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        if (model != nullptr && filter == filters.value(kAllFilesFilter)) {
+            model->setNameFilters({QStringLiteral("*")});
+        }
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, showEveryFileFor);
+    dialog.selectNameFilter(filters.value(offered.filterIndex, filters.first()));
+    showEveryFileFor(dialog.selectedNameFilter());
+    if (!offered.fileName.isEmpty()) {
+        const QFileInfo offeredFile(offered.fileName);
+        dialog.setDirectory(offeredFile.absolutePath());
+        dialog.selectFile(offeredFile.fileName());
+    }
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return FileDialogState{dialog.selectedFiles().first(),
+                           static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
+}
+
+}  // namespace
+
+QStringList ListFileFilters()
+{
+    return {QStringLiteral("文本数据文件(*.txt)"), QStringLiteral("所有文件(*.*)")};
+}
+
+QString ListFileSuffix()
+{
+    return QStringLiteral("txt");
+}
+
+std::optional<FileDialogState> QtFileDialogService::GetOpenFileName(QWidget* owner, const FileDialogState& offered)
+{
+    return RunFileDialog(owner, offered, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileDialogState> QtFileDialogService::GetSaveFileName(QWidget* owner, const FileDialogState& offered)
+{
+    return RunFileDialog(owner, offered, QFileDialog::AcceptSave);
+}
+
+QString QtDesktopService::ExecutablePath() const
+{
+    const QString resolved = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return resolved.isEmpty() ? QCoreApplication::applicationFilePath() : resolved;
+}
+
+void QtDesktopService::Open(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+}  // namespace orvikal::ui

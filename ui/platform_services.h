@@ -1,0 +1,62 @@
+// The modal file dialogs and the desktop shell, behind small interfaces so the
+// window tests can put recorders in their place.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvikal::ui {
+
+// What a file dialog remembers between its uses: the file last chosen, which
+// it offers again in its folder, and the file type last chosen.
+struct FileDialogState {
+    QString fileName;     // full path; empty until a file has been chosen
+    int filterIndex = 0;  // into ListFileFilters()
+
+    bool operator==(const FileDialogState&) const = default;
+};
+
+// The file types the list dialogs offer, in order, and the extension a name
+// typed without one gets.
+QStringList ListFileFilters();
+QString ListFileSuffix();
+
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    // Each runs a modal dialog that offers `offered` and gives the file and
+    // type the user chose, or nothing when the user cancelled.
+    virtual std::optional<FileDialogState> GetOpenFileName(QWidget* owner, const FileDialogState& offered) = 0;
+    virtual std::optional<FileDialogState> GetSaveFileName(QWidget* owner, const FileDialogState& offered) = 0;
+};
+
+// Qt's own file dialog, not the desktop's: only it lets the open dialog take
+// the name of a missing file and the save dialog replace a file unasked.
+class QtFileDialogService final : public FileDialogService {
+public:
+    std::optional<FileDialogState> GetOpenFileName(QWidget* owner, const FileDialogState& offered) override;
+    std::optional<FileDialogState> GetSaveFileName(QWidget* owner, const FileDialogState& offered) override;
+};
+
+class DesktopService {
+public:
+    virtual ~DesktopService() = default;
+    // The full path of the running program, links resolved.
+    virtual QString ExecutablePath() const = 0;
+    // Asks the desktop to open a file or web address in whatever handles it.
+    // Returns at once; whether the desktop managed is not reported.
+    virtual void Open(const QUrl& url) = 0;
+};
+
+class QtDesktopService final : public DesktopService {
+public:
+    QString ExecutablePath() const override;
+    void Open(const QUrl& url) override;
+};
+
+}  // namespace orvikal::ui
