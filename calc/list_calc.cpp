@@ -1,9 +1,9 @@
 #include "calc/list_calc.h"
 
+#include "calc/large_memory.h"
 #include "calc/number_text.h"
 
 #include <emmintrin.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -220,10 +220,7 @@ ScratchGate& Gate()
 std::size_t gSequencesInUse = 0;
 
 // One sequence of doubles for one run, given back when the run leaves its
-// scope, whether it returns, fails or throws. Large sequences are mapped in
-// huge pages where the system offers them: a million-line list needs 32 MB
-// of scratch, and faulting that in 4 KiB at a time costs more than reading
-// the numbers into it.
+// scope, whether it returns, fails or throws.
 class ScratchSequence {
 public:
     ScratchSequence() = default;
@@ -231,14 +228,9 @@ public:
     ScratchSequence& operator=(const ScratchSequence&) = delete;
     ~ScratchSequence()
     {
-        if (slots_ == nullptr) {
-            return;
-        }
-        --gSequencesInUse;
-        if (mappedBytes_ != 0) {
-            ::munmap(slots_, mappedBytes_);
-        } else {
-            std::free(slots_);
+        if (slots_ != nullptr) {
+            FreeLarge(slots_, bytes_);
+            --gSequencesInUse;
         }
     }
 
@@ -252,21 +244,10 @@ public:
         if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) {
             return false;
         }
-        const std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(double);
-        if (bytes >= kHugePage) {
-            const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-            void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (memory == MAP_FAILED) {
-                return false;
-            }
-            ::madvise(memory, mapped, MADV_HUGEPAGE);  // a hint; without it the pages are just smaller
-            slots_ = static_cast<double*>(memory);
-            mappedBytes_ = mapped;
-        } else {
-            slots_ = static_cast<double*>(std::malloc(bytes));
-            if (slots_ == nullptr) {
-                return false;
-            }
+        bytes_ = count * sizeof(double);
+        slots_ = static_cast<double*>(AllocateLarge(bytes_));
+        if (slots_ == nullptr) {
+            return false;
         }
         ++gSequencesInUse;
         return true;
@@ -275,9 +256,8 @@ public:
     double& operator[](std::size_t i) { return slots_[i]; }
 
 private:
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     double* slots_ = nullptr;
-    std::size_t mappedBytes_ = 0;
+    std::size_t bytes_ = 0;
 };
 
 struct CentroidScratch {

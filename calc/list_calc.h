@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/large_memory.h"
+
 namespace orvikal {
 
-using LineList = std::vector<std::string_view>;
+using LineList = std::vector<std::string_view, LargeAllocator<std::string_view>>;
 
 // The lines of a list text, each without its line break, a last empty piece
 // left out. The views point into `text`, which must outlive them.
