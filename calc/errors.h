@@ -18,6 +18,8 @@ private:
     std::string message_;
 };
 
+// A class name cannot stand in parentheses, which the macro check asks for.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ORVIKAL_ERROR_CLASS(Name, Base) \
     class Name : public Base {          \
     public:                             \
@@ -48,6 +50,7 @@ ORVIKAL_MATH_FAULT(EOverflow, "Floating point overflow");
 ORVIKAL_MATH_FAULT(EUnderflow, "Floating point underflow");
 
 #undef ORVIKAL_MATH_FAULT
+// NOLINTEND(bugprone-macro-parentheses)
 
 // The text the error box shows for a message: a full stop is added when the
 // last byte sorts above '.', so sentences end properly while messages that

@@ -6,7 +6,7 @@
 
 namespace orvikal {
 
-FormulaPanel::FormulaPanel(const char* name, std::vector<SlotSpec> slots) : name_(name)
+FormulaPanel::FormulaPanel(const char* name, const std::vector<SlotSpec>& slots) : name_(name)
 {
     slots_.reserve(slots.size());
     for (const SlotSpec& spec : slots) {

@@ -38,7 +38,7 @@ struct SlotSpec {
 // is the order of reading and showing, which is not the on-screen order.
 class FormulaPanel {
 public:
-    FormulaPanel(const char* name, std::vector<SlotSpec> slots);
+    FormulaPanel(const char* name, const std::vector<SlotSpec>& slots);
 
     const char* Name() const { return name_; }
     std::size_t Size() const { return slots_.size(); }

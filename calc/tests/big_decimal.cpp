@@ -148,7 +148,7 @@ BigUint BigUint::DivMod(const BigUint& divisor, BigUint* remainder) const
     BigUint quotient;
     BigUint rest;
     const int bits = BitLength();
-    quotient.limbs_.assign(static_cast<std::size_t>(bits / 32 + 1), 0);
+    quotient.limbs_.assign(static_cast<std::size_t>(bits) / 32 + 1, 0);
     for (int i = bits - 1; i >= 0; --i) {
         rest.ShiftLeft(1);
         if (Bit(i)) {

@@ -47,10 +47,8 @@ std::string PowerDigits(std::string digits, int base, int exponent)
             little.push_back(carry % 10);
         }
     }
-    std::string out;
-    for (auto it = little.rbegin(); it != little.rend(); ++it) {
-        out += static_cast<char>('0' + *it);
-    }
+    std::string out(little.size(), '0');
+    std::transform(little.rbegin(), little.rend(), out.begin(), [](int d) { return static_cast<char>('0' + d); });
     return out;
 }
 
