@@ -49,7 +49,8 @@ void TAboutBox::showEvent(QShowEvent* event)
         placed_ = true;
         const QScreen* target = parentWidget() != nullptr ? parentWidget()->screen() : screen();
         if (target != nullptr) {
-            QRect area = rect();
+            // The frame as far as the desktop has told it yet.
+            QRect area = frameGeometry();
             area.moveCenter(target->availableGeometry().center());
             move(area.topLeft());
         }

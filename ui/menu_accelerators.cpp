@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace orvikal::ui {
 
@@ -27,8 +28,8 @@ bool IsMultiByte(char c)
     return static_cast<unsigned char>(c) >= kFirstMultiByte;
 }
 
-// The letter after a single "&"; "&&" is a literal ampersand.
-MenuAccelerator MarkedAccelerator(const std::string& caption)
+// The character after a single "&"; "&&" is a literal ampersand.
+std::optional<MenuAccelerator> MarkedAccelerator(const std::string& caption)
 {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != kMark) {
@@ -38,14 +39,9 @@ MenuAccelerator MarkedAccelerator(const std::string& caption)
             ++i;
             continue;
         }
-        return {AcceleratorKey(caption[i + 1]), i + 1, false};
+        return MenuAccelerator{AcceleratorKey(caption[i + 1]), i + 1, false};
     }
-    return {};
-}
-
-bool HasMark(const std::string& caption)
-{
-    return caption.find(kMark) != std::string::npos;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -54,15 +50,22 @@ std::vector<MenuAccelerator> AssignAccelerators(const std::vector<std::string>& 
 {
     std::array<bool, 256> used{};
     std::vector<MenuAccelerator> result(captions.size());
+    std::vector<bool> marked(captions.size());
     for (std::size_t i = 0; i < captions.size(); ++i) {
-        if (captions[i] != kSeparatorCaption) {
-            result[i] = MarkedAccelerator(captions[i]);
-            used[static_cast<unsigned char>(result[i].letter)] = result[i].letter != 0;
+        if (captions[i] == kSeparatorCaption) {
+            continue;
+        }
+        if (const std::optional<MenuAccelerator> mark = MarkedAccelerator(captions[i])) {
+            marked[i] = true;
+            result[i] = *mark;
+            if (mark->letter != 0) {
+                used[static_cast<unsigned char>(mark->letter)] = true;
+            }
         }
     }
     for (std::size_t i = 0; i < captions.size(); ++i) {
         const std::string& caption = captions[i];
-        if (caption == kSeparatorCaption || HasMark(caption)) {
+        if (caption == kSeparatorCaption || marked[i]) {
             continue;
         }
         for (std::size_t pos = 0; pos < caption.size(); ++pos) {

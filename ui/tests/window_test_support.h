@@ -68,9 +68,10 @@ private:
         if (answers.empty()) {
             return std::nullopt;
         }
-        std::optional<FileDialogState> answer = answers.front();
+        const bool confirmed = answers.front().has_value();
+        const FileDialogState chosen = confirmed ? *answers.front() : FileDialogState{};
         answers.pop_front();
-        return answer;
+        return confirmed ? std::optional<FileDialogState>(chosen) : std::nullopt;
     }
 };
 
