@@ -9,10 +9,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -297,8 +297,8 @@ private slots:
     void FileButtonsShowTheirPicturesAtSixteenPixels()
     {
         const QStringList pictures = {"clear", "save", "load"};
-        for (const QStringList& buttons : {QStringList{"BtnClearJu", "BtnSaveJu", "BtnLoadJu"},
-                                           QStringList{"BtnClear", "BtnSave", "BtnLoad"}}) {
+        for (const QStringList& buttons :
+             {QStringList{"BtnClearJu", "BtnSaveJu", "BtnLoadJu"}, QStringList{"BtnClear", "BtnSave", "BtnLoad"}}) {
             for (int i = 0; i < buttons.size(); ++i) {
                 auto* button = Find<QPushButton>(buttons[i]);
                 QCOMPARE(button->iconSize(), QSize(16, 16));
