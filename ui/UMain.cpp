@@ -352,7 +352,11 @@ void TFrmMain::ShowMenuAccelerators(const QLocale& desktop)
     for (const MenuCaptions& menu : menus_) {
         const std::vector<MenuAccelerator> accelerators = AssignAccelerators(menu.captions);
         for (std::size_t i = 0; i < menu.entries.size(); ++i) {
-            menu.entries[i]->setText(QString::fromUtf8(ShownCaption(menu.captions[i], accelerators[i], doubleByte)));
+            // Some styles draw a separator's text as a heading.
+            const bool separator = menu.captions[i] == kSeparatorCaption;
+            menu.entries[i]->setSeparator(separator);
+            menu.entries[i]->setText(
+                separator ? QString() : QString::fromUtf8(ShownCaption(menu.captions[i], accelerators[i], doubleByte)));
         }
     }
 }
@@ -371,9 +375,6 @@ void TFrmMain::SetUpMenu()
     for (QMenu* menu : ui_->MainMnu->findChildren<QMenu*>()) {
         // A popup is a window of its own and inherits no font.
         menu->setFont(WindowFont());
-        for (QAction* entry : menu->actions()) {
-            entry->setSeparator(entry->text() == QLatin1String(kSeparatorCaption.data(), kSeparatorCaption.size()));
-        }
         record(*menu);
     }
     ShowMenuAccelerators(QLocale::system());

@@ -164,6 +164,7 @@ private slots:
                 names << entry->objectName();
                 QVERIFY2(entry->shortcut().isEmpty(), qPrintable(entry->objectName()));
                 QCOMPARE(entry->isSeparator(), entry->objectName().startsWith("N"));
+                QCOMPARE(entry->text().isEmpty(), entry->isSeparator());
                 const bool pictured = entry->objectName() == "MnuExit" || entry->objectName() == "MnuAbout";
                 QCOMPARE(!entry->icon().isNull(), pictured);
             }
