@@ -354,6 +354,9 @@ private slots:
             (void)QTest::qWaitFor([&] { return about.frameGeometry().topLeft() == moved; });
             QTest::keyClick(&about, Qt::Key_Escape);
             escapeClosed = !about.isVisible();
+            if (escapeClosed) {
+                return;
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         QCOMPARE(firstResult, int(QDialog::Accepted));
