@@ -157,6 +157,28 @@ std::string ListText(const QPlainTextEdit& memo)
     return text;
 }
 
+// A list box makes one paragraph per line when it takes a text, at several
+// microseconds each, so a million-line file would take seconds to load;
+// laying out is lazy by paragraph and costs nothing like it. A long list is
+// therefore given kLinesPerParagraph lines to a paragraph, the lines inside
+// one joined by line separators. They show, edit and read back like any line:
+// the box's plain text has a line feed for each.
+constexpr qsizetype kLinesPerParagraph = 64;
+constexpr qsizetype kGroupLinesFrom = 10'000;
+
+void GroupLongList(QString& shown)
+{
+    if (shown.count(u'\n') < kGroupLinesFrom) {
+        return;
+    }
+    qsizetype line = 0;
+    for (QChar& c : shown) {
+        if (c == u'\n' && ++line % kLinesPerParagraph != 0) {
+            c = QChar::LineSeparator;
+        }
+    }
+}
+
 // The other way: a list text's CR LF pairs become the box's line breaks.
 QString ShownText(std::string_view listText)
 {
@@ -167,7 +189,9 @@ QString ShownText(std::string_view listText)
         bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
     }
     bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
-    return QString::fromLocal8Bit(bytes);
+    QString shown = QString::fromLocal8Bit(bytes);
+    GroupLongList(shown);
+    return shown;
 }
 
 std::string PathBytes(const QString& path)

@@ -123,7 +123,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double keyMilliseconds = clock.nsecsElapsed() * 1e-6;
 
-    const bool shown = total->text() != "" && memo->document()->blockCount() >= kLines && !messages.failed;
+    auto* count = Find<QLineEdit>(window, "EditTotalCount");
+    const bool shown = !total->text().isEmpty() && count->text() == QString::number(kLines) && !messages.failed;
     const bool allMet = shown && allSeconds <= kMaxSecondsInAll;
     const bool keyMet = keyMilliseconds <= kMaxKeyMilliseconds;
     std::printf("%-42s %9.3f s (load %.3f s) <= %.2f s %s\n", "window: load 1e6 lines, calculate, show", allSeconds,
@@ -131,7 +132,6 @@ int main(int argc, char** argv)
     std::printf("%-42s %9.1f ms <= %.0f ms %s\n", "window: a key typed into MemoM afterwards", keyMilliseconds,
                 kMaxKeyMilliseconds, keyMet ? "met" : "MISSED");
     std::printf("%-42s EditTotalM %s, EditTotalCount %s\n", "window: results shown",
-                total->text().toLocal8Bit().constData(),
-                Find<QLineEdit>(window, "EditTotalCount")->text().toLocal8Bit().constData());
+                total->text().toLocal8Bit().constData(), count->text().toLocal8Bit().constData());
     return allMet && keyMet ? 0 : 1;
 }

@@ -304,6 +304,41 @@ private slots:
         QCOMPARE(FileBytes(path), expected);
     }
 
+    // A long list is loaded several lines to a paragraph; every line must
+    // still be a line of its own for the calculation, the file and the user.
+    void ALongLoadedListKeepsEveryLine()
+    {
+        constexpr int kLines = 20'000;
+        QByteArray file;
+        for (int i = 0; i < kLines; ++i) {
+            file += QByteArray::number(i % 7) + ",0,0," + QByteArray::number(i % 3 + 1) + "\r\n";
+        }
+        const QString path = InFolder("long.txt");
+        WriteFile(path, file);
+        Answer(path);
+        Click("BtnLoad");
+        QPlainTextEdit* memo = Memo("MemoM");
+        QCOMPARE(memo->toPlainText().count(u'\n'), kLines);
+        QVERIFY(memo->document()->blockCount() < kLines);
+        Click("BtnCalcArrayM");
+        QCOMPARE(Edit("EditTotalCount")->text(), QString::number(kLines));
+        Answer(path + ".saved");
+        Click("BtnSave");
+        QCOMPARE(FileBytes(path + ".saved"), file);
+
+        // Enter in the middle of a paragraph of lines makes one more line.
+        QTextCursor cursor(memo->document());
+        cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 3);
+        cursor.movePosition(QTextCursor::EndOfLine);
+        memo->setTextCursor(cursor);
+        memo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, "5,0,0,1");
+        Click("BtnCalcArrayM");
+        QCOMPARE(Edit("EditTotalCount")->text(), QString::number(kLines + 1));
+        QVERIFY(Messages().shown.empty());
+    }
+
     void LoadingTheListsOwnTextLeavesItUntouched()
     {
         QPlainTextEdit* memo = Memo("MemoJu");
