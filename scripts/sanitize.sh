@@ -9,8 +9,10 @@ build=build-asan
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 # -O1 keeps the instrumented tests quick without hiding the stack frames.
+# GCC's maybe-uninitialized analysis misfires on the instrumented code (in
+# libstdc++'s regex, in Qt's strings); the normal build keeps the warning.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-O1 $sanitizers" \
+  -DCMAKE_CXX_FLAGS="-O1 $sanitizers -Wno-maybe-uninitialized" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
   -DORVIKAL_BUILD_UI=ON -DORVIKAL_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
