@@ -71,28 +71,27 @@ const std::string& TorqueText(std::size_t lines)
     return text;
 }
 
-void RunCentroid(benchmark::State& state, std::size_t lines)
+// One press of a calculation button: cut the text into lines, then calculate.
+template <typename Record>
+void RunList(benchmark::State& state, const std::string& text, ListFailure (*calculate)(const LineList&, Record&))
 {
-    const std::string& text = PointMassText(lines);
     for (auto _ : state) {
-        CentroidRecord record;
+        Record record;
         const LineList list = ListLines(text);
-        benchmark::DoNotOptimize(Centroid(list, record));
+        benchmark::DoNotOptimize(calculate(list, record));
         benchmark::DoNotOptimize(record);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+void RunCentroid(benchmark::State& state, std::size_t lines)
+{
+    RunList(state, PointMassText(lines), &Centroid);
+}
+
 void RunDintSum(benchmark::State& state, std::size_t lines)
 {
-    const std::string& text = TorqueText(lines);
-    for (auto _ : state) {
-        DintSumRecord record;
-        const LineList list = ListLines(text);
-        benchmark::DoNotOptimize(DintSum(list, record));
-        benchmark::DoNotOptimize(record);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    RunList(state, TorqueText(lines), &DintSum);
 }
 
 void CentroidMillion(benchmark::State& state)
