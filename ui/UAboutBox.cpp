@@ -18,7 +18,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui
                    Qt::WindowCloseButtonHint);
     setFont(WindowFont());
     const QSize iconSize = ui_->ProgramIcon->size();
-    ui_->ProgramIcon->setPixmap(QIcon(QStringLiteral(":/icons/orvikal.svg")).pixmap(iconSize));
+    ui_->ProgramIcon->setPixmap(ProgramIcon().pixmap(iconSize));
 }
 
 TAboutBox::~TAboutBox() = default;

@@ -119,13 +119,24 @@ void ApplyDesktopDecimalSeparator()
     SetDecimalSeparator(DecimalSeparatorFor(QLocale::system().decimalPoint().toLocal8Bit().toStdString()));
 }
 
+QIcon ProgramIcon()
+{
+    // Pictures rendered from the vector icon: loading them needs no SVG
+    // support at start-up.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 128}) {
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/orvikal.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 void SetUpApplication(QApplication& app)
 {
     InitResources();
     // The title goes in as the application's name, never as its display
     // name: X11 window captions would get a set display name appended.
     QApplication::setApplicationName(ApplicationTitle());
-    app.setWindowIcon(QIcon(QStringLiteral(":/icons/orvikal.svg")));
+    app.setWindowIcon(ProgramIcon());
     InstallFontSubstitutions();
     if (!HasCjkFace()) {
         qWarning(

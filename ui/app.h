@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QObject>
 #include <QString>
 
@@ -67,6 +68,9 @@ bool HasCjkFace();
 
 // Reads the desktop's decimal symbol into the number rules.
 void ApplyDesktopDecimalSeparator();
+
+// The program icon at every size it is drawn in.
+QIcon ProgramIcon();
 
 // Everything the application object needs before a window is built: title,
 // icon, fonts, decimal symbol, resources.
