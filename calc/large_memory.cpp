@@ -10,6 +10,24 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Under AddressSanitizer every block comes from malloc, where overruns show.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapLargeBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+
+bool Mapped(std::size_t bytes)
+{
+    return kMapLargeBlocks && bytes >= kHugePage;
+}
+
 std::size_t MappedSize(std::size_t bytes)
 {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -19,7 +37,7 @@ std::size_t MappedSize(std::size_t bytes)
 
 void* AllocateLarge(std::size_t bytes) noexcept
 {
-    if (bytes < kHugePage) {
+    if (!Mapped(bytes)) {
         return std::malloc(bytes == 0 ? 1 : bytes);
     }
     if (bytes > std::numeric_limits<std::size_t>::max() - kHugePage) {
@@ -39,7 +57,7 @@ void FreeLarge(void* block, std::size_t bytes) noexcept
     if (block == nullptr) {
         return;
     }
-    if (bytes < kHugePage) {
+    if (!Mapped(bytes)) {
         std::free(block);
     } else {
         ::munmap(block, MappedSize(bytes));

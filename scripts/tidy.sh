@@ -7,9 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 build=build-tidy
-# calc/ includes calc/tests/. The window code joins as one more word (ui)
-# once its work has landed.
-folders=(calc fuzz "$@")
+# calc/ includes calc/tests/, ui/ includes ui/tests/.
+folders=(calc fuzz ui bench "$@")
 
 wants() {
   local folder

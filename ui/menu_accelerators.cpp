@@ -69,7 +69,7 @@ std::vector<MenuAccelerator> AssignAccelerators(const std::vector<std::string>& 
             continue;
         }
         for (std::size_t pos = 0; pos < caption.size(); ++pos) {
-            const char key = IsMultiByte(caption[pos]) ? 0 : AcceleratorKey(caption[pos]);
+            const char key = IsMultiByte(caption[pos]) ? '\0' : AcceleratorKey(caption[pos]);
             if (key != 0 && !used[static_cast<unsigned char>(key)]) {
                 used[static_cast<unsigned char>(key)] = true;
                 result[i] = {key, pos, true};

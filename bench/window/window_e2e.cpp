@@ -105,11 +105,11 @@ int main(int argc, char** argv)
     clock.start();
     Find<QPushButton>(window, "BtnLoad")->click();
     QApplication::processEvents();
-    const double loadSeconds = clock.nsecsElapsed() * 1e-9;
+    const double loadSeconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     Find<QPushButton>(window, "BtnCalcArrayM")->click();
     QApplication::processEvents();
     window.repaint();
-    const double allSeconds = clock.nsecsElapsed() * 1e-9;
+    const double allSeconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
 
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     QApplication::sendEvent(memo, &release);
     memo->viewport()->repaint();
     QApplication::processEvents();
-    const double keyMilliseconds = clock.nsecsElapsed() * 1e-6;
+    const double keyMilliseconds = static_cast<double>(clock.nsecsElapsed()) * 1e-6;
 
     auto* count = Find<QLineEdit>(window, "EditTotalCount");
     const bool shown = !total->text().isEmpty() && count->text() == QString::number(kLines) && !messages.failed;

@@ -55,9 +55,9 @@ private:
     QString InFolder(const QString& name) const { return folder_.filePath(name); }
     void Answer(const QString& file, int filterIndex = 0)
     {
-        services_->files.answers.push_back(FileDialogState{file, filterIndex});
+        services_->files.answers.emplace_back(FileDialogState{file, filterIndex});
     }
-    void Cancel() { services_->files.answers.push_back(std::nullopt); }
+    void Cancel() { services_->files.answers.emplace_back(std::nullopt); }
     void ExpectListMessages(const QStringList& texts)
     {
         QCOMPARE(Messages().shown.size(), std::size_t(texts.size()));

@@ -69,9 +69,15 @@ private:
             return std::nullopt;
         }
         const bool confirmed = answers.front().has_value();
-        const FileDialogState chosen = confirmed ? *answers.front() : FileDialogState{};
+        FileDialogState chosen;
+        if (confirmed) {
+            chosen = *answers.front();
+        }
         answers.pop_front();
-        return confirmed ? std::optional<FileDialogState>(chosen) : std::nullopt;
+        if (!confirmed) {
+            return std::nullopt;
+        }
+        return chosen;
     }
 };
 
