@@ -22,10 +22,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStringDecoder>
 #include <QTabBar>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -134,13 +137,29 @@ const ListGroupRow& RowOf(ListGroup group)
     return kListGroups[static_cast<int>(group)];
 }
 
+// The box's text with a line feed for each line break. Its plain text would
+// also turn a no-break space into a space, which a saved file must not show,
+// so the raw text is taken and only the breaks are mapped: a paragraph
+// separator between paragraphs, a line separator inside a paragraph of a
+// long list.
+QString BoxText(const QPlainTextEdit& memo)
+{
+    QString text = memo.document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            c = u'\n';
+        }
+    }
+    return text;
+}
+
 // The list text as the calculations and the files have it: the box's text in
 // the desktop's encoding with CR LF line breaks. The box itself breaks lines
 // with a bare LF (and never holds a CR), so each LF gets its CR. One pass
 // over the bytes: a list of a million lines is pressed often.
 std::string ListText(const QPlainTextEdit& memo)
 {
-    const QByteArray bytes = memo.toPlainText().toLocal8Bit();
+    const QByteArray bytes = BoxText(memo).toLocal8Bit();
     std::string text;
     text.reserve(static_cast<std::size_t>(bytes.size() + bytes.count('\n')));
     const char* p = bytes.constData();
@@ -179,8 +198,20 @@ void GroupLongList(QString& shown)
     }
 }
 
+// Characters the box would keep only as a line break, so a file holding one
+// would come back changed when saved.
+bool BecomesLineBreak(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(u'\uFDD0') ||
+           c == QChar(u'\uFDD1');
+}
+
 // The other way: a list text's CR LF pairs become the box's line breaks.
-QString ShownText(std::string_view listText)
+// Nothing when the bytes are not text in the desktop's encoding or hold a
+// character the box cannot keep: shown, they would be replaced, and the next
+// save would write other bytes than the file had. A byte-order mark stays as
+// the first character, as the file has it.
+std::optional<QString> ShownText(std::string_view listText)
 {
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(listText.size()));
@@ -189,7 +220,12 @@ QString ShownText(std::string_view listText)
         bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
     }
     bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
-    QString shown = QString::fromLocal8Bit(bytes);
+    QStringDecoder decoder(QStringDecoder::System,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString shown = decoder.decode(bytes);
+    if (decoder.hasError() || std::any_of(shown.cbegin(), shown.cend(), BecomesLineBreak)) {
+        return std::nullopt;
+    }
     GroupLongList(shown);
     return shown;
 }
@@ -322,8 +358,13 @@ void TFrmMain::Load(ListGroup group)
     QPlainTextEdit& memo = Memo(group);
     // Nothing comes back for a text equal to the box's own: the box is left
     // alone, its undo history and modified state with it.
-    if (const std::optional<std::string> loaded = LoadListFile(PathBytes(chosen->fileName), ListText(memo))) {
-        memo.setPlainText(ShownText(*loaded));
+    const std::string path = PathBytes(chosen->fileName);
+    if (const std::optional<std::string> loaded = LoadListFile(path, ListText(memo))) {
+        const std::optional<QString> shown = ShownText(*loaded);
+        if (!shown) {
+            throw EFOpenError("Cannot open file " + path + " (not text in the desktop's encoding)");
+        }
+        memo.setPlainText(*shown);
     }
 }
 
