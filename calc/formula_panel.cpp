@@ -6,11 +6,11 @@
 
 namespace orvikal {
 
-FormulaPanel::FormulaPanel(const char* name, const std::vector<SlotSpec>& slots) : name_(name)
+FormulaPanel::FormulaPanel(const char* name, const std::vector<SlotNames>& slots) : name_(name)
 {
     slots_.reserve(slots.size());
-    for (const SlotSpec& spec : slots) {
-        Slot slot{spec, 1.0, nullptr, std::make_unique<TextBox>()};
+    for (const SlotNames& names : slots) {
+        Slot slot{names, 1.0, nullptr, std::make_unique<TextBox>()};
         slot.box = slot.ownBox.get();
         slots_.push_back(std::move(slot));
     }
@@ -114,7 +114,7 @@ bool FormulaModel::Bind(std::string_view boxName, Box& box)
 {
     for (FormulaPanel& panel : panels_) {
         for (std::size_t slot = 0; slot < panel.Size(); ++slot) {
-            if (boxName == panel.Spec(slot).box) {
+            if (boxName == panel.Names(slot).box) {
                 panel.Bind(slot, box);
                 return true;
             }
@@ -128,7 +128,7 @@ std::vector<std::string> FormulaModel::BoxNames() const
     std::vector<std::string> names;
     for (const FormulaPanel& panel : panels_) {
         for (std::size_t slot = 0; slot < panel.Size(); ++slot) {
-            names.emplace_back(panel.Spec(slot).box);
+            names.emplace_back(panel.Names(slot).box);
         }
     }
     return names;
@@ -138,7 +138,7 @@ double FormulaModel::Quantity(std::string_view name) const
 {
     for (const FormulaPanel& panel : panels_) {
         for (std::size_t slot = 0; slot < panel.Size(); ++slot) {
-            if (name == panel.Spec(slot).quantity) {
+            if (name == panel.Names(slot).quantity) {
                 return panel.Value(slot);
             }
         }

@@ -29,7 +29,7 @@ private:
     std::string text_;
 };
 
-struct SlotSpec {
+struct SlotNames {
     const char* quantity;  // stored quantity, e.g. "Omiga"
     const char* box;       // the box that mirrors it, e.g. "EditOmiga"
 };
@@ -38,11 +38,11 @@ struct SlotSpec {
 // is the order of reading and showing, which is not the on-screen order.
 class FormulaPanel {
 public:
-    FormulaPanel(const char* name, const std::vector<SlotSpec>& slots);
+    FormulaPanel(const char* name, const std::vector<SlotNames>& slots);
 
     const char* Name() const { return name_; }
     std::size_t Size() const { return slots_.size(); }
-    const SlotSpec& Spec(std::size_t slot) const { return slots_[slot].spec; }
+    const SlotNames& Names(std::size_t slot) const { return slots_[slot].names; }
 
     double Value(std::size_t slot) const { return slots_[slot].value; }
     void SetValue(std::size_t slot, double value) { slots_[slot].value = value; }
@@ -59,7 +59,7 @@ public:
 
 private:
     struct Slot {
-        SlotSpec spec;
+        SlotNames names;
         double value = 1.0;
         Box* box = nullptr;
         std::unique_ptr<TextBox> ownBox;

@@ -169,7 +169,7 @@ TEST_F(Panels, EveryTableRowRunsThroughItsOwnPanel)
         const FormulaPanel& panel = model.Panel(calc.panel);
         std::size_t rewritten = 0;
         for (std::size_t slot = 0; slot < panel.Size(); ++slot) {
-            rewritten += Text(panel.Spec(slot).box) == FormatQuantity(panel.Value(slot)) ? 1 : 0;
+            rewritten += Text(panel.Names(slot).box) == FormatQuantity(panel.Value(slot)) ? 1 : 0;
         }
         EXPECT_EQ(rewritten, panel.Size()) << calc.operation;
     }
