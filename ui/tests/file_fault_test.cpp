@@ -96,7 +96,7 @@ int RunUnprivilegedWindow(int argc, char** argv)
     for (int i = 2; i + 1 < argc; i += 2) {
         const QString before = ListBoxText(frm, "MemoJu");
         services.messages.shown.clear();
-        services.files.answers.push_back(FileDialogState{QString::fromLocal8Bit(argv[i + 1]), 0});
+        services.files.answers.emplace_back(FileDialogState{QString::fromLocal8Bit(argv[i + 1]), 0});
         QTest::mouseClick(frm.findChild<QPushButton*>(QString::fromLatin1(argv[i])), Qt::LeftButton);
         QStringList messages;
         for (const test::ShownMessage& shown : services.messages.shown) {
@@ -176,7 +176,7 @@ private:
 
     QString InFolder(const QString& name) const { return folder_.filePath(name); }
     QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
-    void Answer(const QString& file) { services_->files.answers.push_back(FileDialogState{file, 0}); }
+    void Answer(const QString& file) { services_->files.answers.emplace_back(FileDialogState{file, 0}); }
 
 private slots:
     void initTestCase()
@@ -293,7 +293,7 @@ private slots:
         Click("BtnSaveJu");
         QCOMPARE(FileBytes(path), kTorqueFile);
 
-        constexpr rlim_t kLimit = 64 * 1024;
+        constexpr rlim_t kLimit = rlim_t{64} * 1024;
         const QString big = QString("12345\n").repeated(1 << 18);  // 1.5 MiB saved, far past either room
         Memo("MemoJu")->setPlainText(big);
         Answer(path);

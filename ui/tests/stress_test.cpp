@@ -177,10 +177,10 @@ private:
             const QStringList& paths = name.startsWith("BtnSave") ? savePaths_ : loadPaths_;
             const int choice = Below(static_cast<int>(paths.size()) + 1);
             if (choice == paths.size()) {
-                services_->files.answers.push_back(std::nullopt);
+                services_->files.answers.emplace_back(std::nullopt);
                 operation_ += " (cancelled)";
             } else {
-                services_->files.answers.push_back(FileDialogState{paths[choice], Below(2)});
+                services_->files.answers.emplace_back(FileDialogState{paths[choice], Below(2)});
                 operation_ += " (" + paths[choice] + ")";
             }
         }
