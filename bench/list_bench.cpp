@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -194,7 +195,8 @@ void NormaliseMixedBreaks(benchmark::State& state)
 void LoadListFileMixedBreaks(benchmark::State& state)
 {
     const std::string& text = MixedBreakText();
-    char path[] = "/tmp/orvikal-bench-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvikal-bench-XXXXXX").string();
+    char* const path = pattern.data();
     const int fd = ::mkstemp(path);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         state.SkipWithError("cannot write the benchmark file");
