@@ -153,10 +153,9 @@ QString BoxText(const QPlainTextEdit& memo)
     return text;
 }
 
-// The list text as the calculations and the files have it: the box's text in
-// the desktop's encoding with CR LF line breaks. The box itself breaks lines
-// with a bare LF (and never holds a CR), so each LF gets its CR. One pass
-// over the bytes: a list of a million lines is pressed often.
+// The list text as the files have it: the box's text in the desktop's
+// encoding with CR LF line breaks. The box itself breaks lines with a bare LF
+// (and never holds a CR), so each LF gets its CR, in one pass over the bytes.
 std::string ListText(const QPlainTextEdit& memo)
 {
     const QByteArray bytes = BoxText(memo).toLocal8Bit();
@@ -311,16 +310,21 @@ void TFrmMain::Calculate(ListGroup group)
 {
     const ListGroupRow& row = RowOf(group);
     QPlainTextEdit& memo = Memo(group);
-    const std::string text = ListText(memo);
+    // The lines need no CR LF: a bare LF breaks a line for the calculations
+    // too, so the box's bytes are read as they are, without another copy.
+    const QByteArray bytes = BoxText(memo).toLocal8Bit();
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const ListFailure failure = row.run(ListLines(text), records_);
     if (failure != ListFailure::None) {
         const ListFailureTexts texts = FailureTexts(failure);
         const QString caption = QStringLiteral("系统错误提示");
-        messages_.Show(QString::fromUtf8(texts.message.data(), static_cast<qsizetype>(texts.message.size())), caption,
-                       MessageKind::Error);
+        const auto show = [&](std::string_view message) {
+            messages_.Show(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), caption,
+                           MessageKind::Error);
+        };
+        show(texts.message);
         if (!texts.followUp.empty()) {
-            messages_.Show(QString::fromUtf8(texts.followUp.data(), static_cast<qsizetype>(texts.followUp.size())),
-                           caption, MessageKind::Error);
+            show(texts.followUp);
         }
         if (failure == ListFailure::NoLines) {
             memo.setFocus(Qt::OtherFocusReason);
