@@ -110,17 +110,25 @@ FormulaModel::FormulaModel()
     }
 }
 
-bool FormulaModel::Bind(std::string_view boxName, Box& box)
+std::optional<FormulaModel::SlotRef> FormulaModel::Find(const char* SlotNames::*field, std::string_view name) const
 {
-    for (FormulaPanel& panel : panels_) {
-        for (std::size_t slot = 0; slot < panel.Size(); ++slot) {
-            if (boxName == panel.Names(slot).box) {
-                panel.Bind(slot, box);
-                return true;
+    for (std::size_t p = 0; p < panels_.size(); ++p) {
+        for (std::size_t slot = 0; slot < panels_[p].Size(); ++slot) {
+            if (name == panels_[p].Names(slot).*field) {
+                return SlotRef{p, slot};
             }
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool FormulaModel::Bind(std::string_view boxName, Box& box)
+{
+    const std::optional<SlotRef> found = Find(&SlotNames::box, boxName);
+    if (found) {
+        panels_[found->panel].Bind(found->slot, box);
+    }
+    return found.has_value();
 }
 
 std::vector<std::string> FormulaModel::BoxNames() const
@@ -136,14 +144,11 @@ std::vector<std::string> FormulaModel::BoxNames() const
 
 double FormulaModel::Quantity(std::string_view name) const
 {
-    for (const FormulaPanel& panel : panels_) {
-        for (std::size_t slot = 0; slot < panel.Size(); ++slot) {
-            if (name == panel.Names(slot).quantity) {
-                return panel.Value(slot);
-            }
-        }
+    const std::optional<SlotRef> found = Find(&SlotNames::quantity, name);
+    if (!found) {
+        throw std::out_of_range("no quantity named " + std::string(name));
     }
-    throw std::out_of_range("no quantity named " + std::string(name));
+    return panels_[found->panel].Value(found->slot);
 }
 
 void FormulaModel::Calculate(CalcId id)

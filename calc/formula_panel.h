@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,6 +174,13 @@ public:
 #undef ORVIKAL_NAMED_TRANSFER
 
 private:
+    struct SlotRef {
+        std::size_t panel;
+        std::size_t slot;
+    };
+    // The slot whose box or quantity name (field) equals name.
+    std::optional<SlotRef> Find(const char* SlotNames::*field, std::string_view name) const;
+
     std::array<FormulaPanel, kPanelCount> panels_;
 };
 
