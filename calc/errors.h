@@ -18,39 +18,21 @@ private:
     std::string message_;
 };
 
-// A class name cannot stand in parentheses, which the macro check asks for.
-// NOLINTBEGIN(bugprone-macro-parentheses)
-#define ORVIKAL_ERROR_CLASS(Name, Base) \
-    class Name : public Base {          \
-    public:                             \
-        using Base::Base;               \
-    }
-
-ORVIKAL_ERROR_CLASS(EConvertError, Exception);
-ORVIKAL_ERROR_CLASS(EExternal, Exception);
-ORVIKAL_ERROR_CLASS(EMathError, EExternal);
-ORVIKAL_ERROR_CLASS(EFCreateError, Exception);
-ORVIKAL_ERROR_CLASS(EFOpenError, Exception);
-ORVIKAL_ERROR_CLASS(EWriteError, Exception);
-ORVIKAL_ERROR_CLASS(EInvalidOperation, Exception);
-
-#undef ORVIKAL_ERROR_CLASS
+// clang-format off
+struct EConvertError : Exception { using Exception::Exception; };
+struct EExternal : Exception { using Exception::Exception; };
+struct EMathError : EExternal { using EExternal::EExternal; };
+struct EFCreateError : Exception { using Exception::Exception; };
+struct EFOpenError : Exception { using Exception::Exception; };
+struct EWriteError : Exception { using Exception::Exception; };
+struct EInvalidOperation : Exception { using Exception::Exception; };
 
 // The arithmetic faults always say the same thing, so they know their own text.
-#define ORVIKAL_MATH_FAULT(Name, Text)                \
-    class Name : public EMathError {                  \
-    public:                                           \
-        static constexpr const char* kMessage = Text; \
-        Name() : EMathError(kMessage) {}              \
-    }
-
-ORVIKAL_MATH_FAULT(EInvalidOp, "Invalid floating point operation");
-ORVIKAL_MATH_FAULT(EZeroDivide, "Floating point division by zero");
-ORVIKAL_MATH_FAULT(EOverflow, "Floating point overflow");
-ORVIKAL_MATH_FAULT(EUnderflow, "Floating point underflow");
-
-#undef ORVIKAL_MATH_FAULT
-// NOLINTEND(bugprone-macro-parentheses)
+struct EInvalidOp : EMathError { static constexpr const char* kMessage = "Invalid floating point operation"; EInvalidOp() : EMathError(kMessage) {} };
+struct EZeroDivide : EMathError { static constexpr const char* kMessage = "Floating point division by zero"; EZeroDivide() : EMathError(kMessage) {} };
+struct EOverflow : EMathError { static constexpr const char* kMessage = "Floating point overflow"; EOverflow() : EMathError(kMessage) {} };
+struct EUnderflow : EMathError { static constexpr const char* kMessage = "Floating point underflow"; EUnderflow() : EMathError(kMessage) {} };
+// clang-format on
 
 // The text the error box shows for a message: a full stop is added when the
 // last byte sorts above '.', so sentences end properly while messages that

@@ -72,36 +72,40 @@ private:
 enum class PanelId { CommArgs, DintJu, Momentum, Bluntquantity, Luo };
 inline constexpr std::size_t kPanelCount = 5;
 
-// The operations, named after the button whose click runs each. X(name).
-#define ORVIKAL_CALCULATIONS(X) \
-    X(BtnCalcOmigaClick)        \
-    X(BtnCalcRotateSpeedClick)  \
-    X(BtnCalcTClick)            \
-    X(BtnCalcRClick)            \
-    X(BtnCalcVClick)            \
-    X(BtnCalcR3Click)           \
-    X(BtnCalcF3Click)           \
-    X(EditCalcM3Click)          \
-    X(BtnCalcMClick)            \
-    X(BtnCalcSpeedClick)        \
-    X(BtnCalcMomClick)          \
-    X(BtnCalcFClick)            \
-    X(BtnCalcT1Click)           \
-    X(BtnCalcPtClick)           \
-    X(BtnCalcV2Click)           \
-    X(BtnCalcM2Click)           \
-    X(EditCalcLuo2Click)
+// The operations, named after the button whose click runs each: one list, from
+// which the ids here and the window's handlers and connections are made.
+// X(button).
+#define ORVIKAL_CALCULATION_BUTTONS(X) \
+    X(BtnCalcOmiga)                    \
+    X(BtnCalcRotateSpeed)              \
+    X(BtnCalcT)                        \
+    X(BtnCalcR)                        \
+    X(BtnCalcV)                        \
+    X(BtnCalcR3)                       \
+    X(BtnCalcF3)                       \
+    X(EditCalcM3)                      \
+    X(BtnCalcM)                        \
+    X(BtnCalcSpeed)                    \
+    X(BtnCalcMom)                      \
+    X(BtnCalcF)                        \
+    X(BtnCalcT1)                       \
+    X(BtnCalcPt)                       \
+    X(BtnCalcV2)                       \
+    X(BtnCalcM2)                       \
+    X(EditCalcLuo2)
 
-#define ORVIKAL_TRANSFERS(X) \
-    X(BtnPtToPClick)         \
-    X(BtnPToPtClick)
+#define ORVIKAL_TRANSFER_BUTTONS(X) \
+    X(BtnPtToP)                     \
+    X(BtnPToPt)
 
-enum class CalcId {
-#define ORVIKAL_ENUM_ENTRY(name) name,
-    ORVIKAL_CALCULATIONS(ORVIKAL_ENUM_ENTRY)
-};
-enum class TransferId { ORVIKAL_TRANSFERS(ORVIKAL_ENUM_ENTRY) };
-#undef ORVIKAL_ENUM_ENTRY
+#define ORVIKAL_ID_ENTRY(button) button,
+#define ORVIKAL_COUNT_ENTRY(button) +1
+enum class CalcId { ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_ID_ENTRY) };
+enum class TransferId { ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_ID_ENTRY) };
+inline constexpr std::size_t kCalculationCount = 0 ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_COUNT_ENTRY);
+inline constexpr std::size_t kTransferCount = 0 ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_COUNT_ENTRY);
+#undef ORVIKAL_COUNT_ENTRY
+#undef ORVIKAL_ID_ENTRY
 
 enum class Operator { Divide, Multiply };
 
@@ -112,10 +116,9 @@ struct Operand {
     static constexpr int kConstant = -1;
 };
 
+// target = left op right, all within one panel.
 struct Calculation {
-    const char* operation;  // handler name, e.g. "BtnCalcOmigaClick"
-    const char* button;     // object name of its button
-    const char* caption;    // the button's caption
+    CalcId id;
     PanelId panel;
     int target;
     Operand left;
@@ -123,21 +126,87 @@ struct Calculation {
     Operand right;
 };
 
+// The source slot's quantity copied into the target slot.
 struct Transfer {
-    const char* operation;
-    const char* button;
-    const char* caption;
+    TransferId id;
     PanelId source;
     int sourceSlot;
     PanelId target;
     int targetSlot;
 };
 
-extern const std::array<Calculation, 17> kCalculations;
-extern const std::array<Transfer, 2> kTransfers;
-
 // The double nearest to 2 pi, the constant of the rotation formulas.
 inline constexpr double kTwoPi = 6.283185307179586;
+
+namespace formula_slots {
+
+// Slot numbers of each panel, in reading order.
+enum CommArgs { Omiga, T, RotateSpeed, R, V };
+enum DintJu { M3, F3, R3 };
+enum Momentum { M, V1, P };
+enum Bluntquantity { F, T1, Pt };
+enum Luo { V2, M2, Luo2 };
+
+constexpr Operand S(int slot)
+{
+    return {slot, 0.0};
+}
+constexpr Operand C(double constant)
+{
+    return {Operand::kConstant, constant};
+}
+
+}  // namespace formula_slots
+
+// Indexed by CalcId.
+inline constexpr std::array<Calculation, kCalculationCount> kCalculations = [] {
+    using namespace formula_slots;
+    using enum CalcId;
+    using enum Operator;
+    // clang-format off
+    return std::array<Calculation, kCalculationCount>{{
+        {BtnCalcOmiga,       PanelId::CommArgs,      Omiga,       C(kTwoPi), Divide,   S(T)},
+        {BtnCalcRotateSpeed, PanelId::CommArgs,      RotateSpeed, C(1.0),    Divide,   S(T)},
+        {BtnCalcT,           PanelId::CommArgs,      T,           C(kTwoPi), Divide,   S(Omiga)},
+        {BtnCalcR,           PanelId::CommArgs,      R,           S(V),      Divide,   S(Omiga)},
+        {BtnCalcV,           PanelId::CommArgs,      V,           S(R),      Multiply, S(Omiga)},
+        {BtnCalcR3,          PanelId::DintJu,        R3,          S(M3),     Divide,   S(F3)},
+        {BtnCalcF3,          PanelId::DintJu,        F3,          S(M3),     Divide,   S(R3)},
+        {EditCalcM3,         PanelId::DintJu,        M3,          S(F3),     Multiply, S(R3)},
+        {BtnCalcM,           PanelId::Momentum,      M,           S(P),      Divide,   S(V1)},
+        {BtnCalcSpeed,       PanelId::Momentum,      V1,          S(P),      Divide,   S(M)},
+        {BtnCalcMom,         PanelId::Momentum,      P,           S(M),      Multiply, S(V1)},
+        {BtnCalcF,           PanelId::Bluntquantity, F,           S(Pt),     Divide,   S(T1)},
+        {BtnCalcT1,          PanelId::Bluntquantity, T1,          S(Pt),     Divide,   S(F)},
+        {BtnCalcPt,          PanelId::Bluntquantity, Pt,          S(F),      Multiply, S(T1)},
+        {BtnCalcV2,          PanelId::Luo,           V2,          S(M2),     Divide,   S(Luo2)},
+        {BtnCalcM2,          PanelId::Luo,           M2,          S(V2),     Multiply, S(Luo2)},
+        {EditCalcLuo2,       PanelId::Luo,           Luo2,        S(M2),     Divide,   S(V2)},
+    }};
+    // clang-format on
+}();
+
+// Indexed by TransferId.
+inline constexpr std::array<Transfer, kTransferCount> kTransfers = [] {
+    using namespace formula_slots;
+    return std::array<Transfer, kTransferCount>{{
+        {TransferId::BtnPtToP, PanelId::Momentum, P, PanelId::Bluntquantity, Pt},
+        {TransferId::BtnPToPt, PanelId::Bluntquantity, Pt, PanelId::Momentum, P},
+    }};
+}();
+
+template <typename Row, std::size_t N>
+constexpr bool RowsFollowTheirIds(const std::array<Row, N>& rows)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (static_cast<std::size_t>(rows[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RowsFollowTheirIds(kCalculations), "kCalculations: row i must be the calculation whose id is i");
+static_assert(RowsFollowTheirIds(kTransfers), "kTransfers: row i must be the transfer whose id is i");
 
 // What the main window owns: five panels and their operations.
 class FormulaModel {
@@ -157,21 +226,6 @@ public:
 
     void Calculate(CalcId id);
     void RunTransfer(TransferId id);
-
-#define ORVIKAL_NAMED_CALC(name) \
-    void name()                  \
-    {                            \
-        Calculate(CalcId::name); \
-    }
-    ORVIKAL_CALCULATIONS(ORVIKAL_NAMED_CALC)
-#undef ORVIKAL_NAMED_CALC
-#define ORVIKAL_NAMED_TRANSFER(name)   \
-    void name()                        \
-    {                                  \
-        RunTransfer(TransferId::name); \
-    }
-    ORVIKAL_TRANSFERS(ORVIKAL_NAMED_TRANSFER)
-#undef ORVIKAL_NAMED_TRANSFER
 
 private:
     struct SlotRef {

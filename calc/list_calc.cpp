@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
@@ -186,7 +187,7 @@ void ForEachLineFeed(std::string_view text, OnLineFeed onLineFeed)
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeeds)));
         while (mask != 0) {
-            onLineFeed(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+            onLineFeed(i + static_cast<std::size_t>(std::countr_zero(mask)));
             mask &= mask - 1;
         }
     }

@@ -36,11 +36,6 @@ constexpr int kTemporaryNameAttempts = 100;
     throw EWriteError("Stream write error");
 }
 
-[[noreturn]] void ThrowCannotOpen(const std::string& path)
-{
-    throw EFOpenError("Cannot open file " + path);
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
@@ -383,6 +378,15 @@ std::optional<std::string> LoadListFile(const std::string& path, std::string_vie
         return std::nullopt;
     }
     return text;
+}
+
+void ThrowCannotOpen(const std::string& path, std::string_view reason)
+{
+    std::string message = "Cannot open file " + path;
+    if (!reason.empty()) {
+        message.append(" (").append(reason).append(")");
+    }
+    throw EFOpenError(message);
 }
 
 }  // namespace orvikal

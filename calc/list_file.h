@@ -28,6 +28,10 @@ void SaveListFile(const std::string& path, std::string_view text);
 // text exceeds kListCapacity.
 std::optional<std::string> LoadListFile(const std::string& path, std::string_view currentText);
 
+// Throws EFOpenError "Cannot open file <path>", with the reason in
+// parentheses after it when one is given.
+[[noreturn]] void ThrowCannotOpen(const std::string& path, std::string_view reason = {});
+
 // The load step's line-break rule over a text that arrives in pieces: CR LF,
 // a lone CR and a lone LF each become CR LF, and the text ends before the
 // first zero byte. A CR that ends a piece waits for the next one to tell

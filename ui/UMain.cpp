@@ -5,7 +5,10 @@
 #include "calc/number_text.h"
 #include "ui/UAboutBox.h"
 #include "ui/app.h"
+#include "ui/exception_guard.h"
+#include "ui/list_text.h"
 #include "ui/menu_accelerators.h"
+#include "ui/panel_boxes.h"
 #include "ui/widget_hooks.h"
 #include "ui_UMain.h"
 
@@ -22,66 +25,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStringDecoder>
 #include <QTabBar>
-#include <QTextDocument>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
 
 namespace orvikal::ui {
 
-// A panel's box as the model sees it: the text of a real edit box, in the
-// desktop's 8-bit encoding.
-class LineEditBox final : public Box {
-public:
-    explicit LineEditBox(QLineEdit& edit) : edit_(edit) {}
-    std::string Text() const override { return edit_.text().toLocal8Bit().toStdString(); }
-    void SetText(const std::string& text) override { edit_.setText(QString::fromLocal8Bit(text)); }
-
-private:
-    QLineEdit& edit_;
-};
-
 namespace {
-
-using Handler = void (TFrmMain::*)();
-
-struct HandlerRow {
-    std::string_view operation;
-    Handler handler;
-};
-
-// Handler names to members; which button runs which operation comes from the
-// model's own tables.
-constexpr HandlerRow kHandlers[] = {
-#define ORVIKAL_HANDLER_ROW(name) {#name, &TFrmMain::name},
-    ORVIKAL_CALCULATIONS(ORVIKAL_HANDLER_ROW) ORVIKAL_TRANSFERS(ORVIKAL_HANDLER_ROW)
-#undef ORVIKAL_HANDLER_ROW
-};
-
-Handler HandlerFor(std::string_view operation)
-{
-    const auto* row = std::find_if(std::begin(kHandlers), std::end(kHandlers),
-                                   [operation](const HandlerRow& r) { return r.operation == operation; });
-    if (row == std::end(kHandlers)) {
-        throw Exception("No handler for " + std::string(operation));
-    }
-    return row->handler;
-}
-
-template <typename Widget>
-Widget& Find(const QWidget& window, const char* name)
-{
-    auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        throw Exception(std::string("The main window has no control named ") + name);
-    }
-    return *widget;
-}
 
 bool IsTabStop(const QWidget& widget)
 {
@@ -101,35 +55,38 @@ QWidget* FirstTabStop(QWidget& window, const QWidget& page)
 
 // A result box and how its text comes from the records.
 struct ResultRow {
-    const char* box;
+    QLineEdit* Ui::TFrmMain::*box;
     std::string (*text)(const ListRecords& records);
 };
 
 // One list group: its list box, its calculation and its result boxes in the
 // order they are written.
 struct ListGroupRow {
-    const char* memo;
+    QPlainTextEdit* Ui::TFrmMain::*memo;
     ListFailure (*run)(const LineList& lines, ListRecords& records);
     std::span<const ResultRow> results;
 };
 
 constexpr ResultRow kTorqueResults[] = {
-    {"EditTotalJu", [](const ListRecords& r) { return FormatQuantity(r.torque.TotalJu); }},
-    {"EditTotalJuItemCounter", [](const ListRecords& r) { return FormatCount(r.torque.TotalJuItemCounter); }},
+    {&Ui::TFrmMain::EditTotalJu, [](const ListRecords& r) { return FormatQuantity(r.torque.TotalJu); }},
+    {&Ui::TFrmMain::EditTotalJuItemCounter,
+     [](const ListRecords& r) { return FormatCount(r.torque.TotalJuItemCounter); }},
 };
 
 constexpr ResultRow kCentroidResults[] = {
-    {"EditTotalM", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalM); }},
-    {"EditTotalCount", [](const ListRecords& r) { return FormatCount(r.centroid.TotalCount); }},
-    {"EditTotalX", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalX); }},
-    {"EditTotalY", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalY); }},
-    {"EditTotalZ", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalZ); }},
+    {&Ui::TFrmMain::EditTotalM, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalM); }},
+    {&Ui::TFrmMain::EditTotalCount, [](const ListRecords& r) { return FormatCount(r.centroid.TotalCount); }},
+    {&Ui::TFrmMain::EditTotalX, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalX); }},
+    {&Ui::TFrmMain::EditTotalY, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalY); }},
+    {&Ui::TFrmMain::EditTotalZ, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalZ); }},
 };
 
 // Indexed by ListGroup.
 constexpr ListGroupRow kListGroups[] = {
-    {"MemoJu", [](const LineList& lines, ListRecords& r) { return DintSum(lines, r.torque); }, kTorqueResults},
-    {"MemoM", [](const LineList& lines, ListRecords& r) { return Centroid(lines, r.centroid); }, kCentroidResults},
+    {&Ui::TFrmMain::MemoJu, [](const LineList& lines, ListRecords& r) { return DintSum(lines, r.torque); },
+     kTorqueResults},
+    {&Ui::TFrmMain::MemoM, [](const LineList& lines, ListRecords& r) { return Centroid(lines, r.centroid); },
+     kCentroidResults},
 };
 
 const ListGroupRow& RowOf(ListGroup group)
@@ -137,97 +94,55 @@ const ListGroupRow& RowOf(ListGroup group)
     return kListGroups[static_cast<int>(group)];
 }
 
-// The box's text with a line feed for each line break. Its plain text would
-// also turn a no-break space into a space, which a saved file must not show,
-// so the raw text is taken and only the breaks are mapped: a paragraph
-// separator between paragraphs, a line separator inside a paragraph of a
-// long list.
-QString BoxText(const QPlainTextEdit& memo)
-{
-    QString text = memo.document()->toRawText();
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-            c = u'\n';
-        }
-    }
-    return text;
-}
+// The boxes of the five formula panels; the model says by each one's name
+// which slots it mirrors.
+constexpr QLineEdit* Ui::TFrmMain::*kPanelBoxes[] = {
+    &Ui::TFrmMain::EditOmiga, &Ui::TFrmMain::EditT,  &Ui::TFrmMain::EditRotateSpeed, &Ui::TFrmMain::EditR,
+    &Ui::TFrmMain::EditV,     &Ui::TFrmMain::EditM3, &Ui::TFrmMain::EditF3,          &Ui::TFrmMain::EditR3,
+    &Ui::TFrmMain::EditM,     &Ui::TFrmMain::EditV1, &Ui::TFrmMain::EditP,           &Ui::TFrmMain::EditF,
+    &Ui::TFrmMain::EditT1,    &Ui::TFrmMain::EditPt, &Ui::TFrmMain::EditV2,          &Ui::TFrmMain::EditM2,
+    &Ui::TFrmMain::EditLuo2,
+};
 
-// The list text as the files have it: the box's text in the desktop's
-// encoding with CR LF line breaks. The box itself breaks lines with a bare LF
-// (and never holds a CR), so each LF gets its CR, in one pass over the bytes.
-std::string ListText(const QPlainTextEdit& memo)
-{
-    const QByteArray bytes = BoxText(memo).toLocal8Bit();
-    std::string text;
-    text.reserve(static_cast<std::size_t>(bytes.size() + bytes.count('\n')));
-    const char* p = bytes.constData();
-    const char* const end = p + bytes.size();
-    while (p != end) {
-        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (lf == nullptr) {
-            text.append(p, end);
-            break;
-        }
-        text.append(p, lf).append("\r\n");
-        p = lf + 1;
-    }
-    return text;
-}
+using Handler = void (TFrmMain::*)();
 
-// A list box makes one paragraph per line when it takes a text, at several
-// microseconds each, so a million-line file would take seconds to load;
-// laying out is lazy by paragraph and costs nothing like it. A long list is
-// therefore given kLinesPerParagraph lines to a paragraph, the lines inside
-// one joined by line separators. They show, edit and read back like any line:
-// the box's plain text has a line feed for each.
-constexpr qsizetype kLinesPerParagraph = 64;
-constexpr qsizetype kGroupLinesFrom = 10'000;
+struct ButtonHandler {
+    QPushButton* Ui::TFrmMain::*button;
+    Handler handler;
+};
 
-void GroupLongList(QString& shown)
-{
-    if (shown.count(u'\n') < kGroupLinesFrom) {
-        return;
-    }
-    qsizetype line = 0;
-    for (QChar& c : shown) {
-        if (c == u'\n' && ++line % kLinesPerParagraph != 0) {
-            c = QChar::LineSeparator;
-        }
-    }
-}
+struct MenuHandler {
+    QAction* Ui::TFrmMain::*entry;
+    Handler handler;
+};
 
-// Characters the box would keep only as a line break, so a file holding one
-// would come back changed when saved.
-bool BecomesLineBreak(QChar c)
-{
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(u'\uFDD0') ||
-           c == QChar(u'\uFDD1');
-}
+constexpr ButtonHandler kButtonHandlers[] = {
+#define ORVIKAL_BUTTON_ROW(button) {&Ui::TFrmMain::button, &TFrmMain::button##Click},
+    ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_BUTTON_ROW) ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_BUTTON_ROW)
+#undef ORVIKAL_BUTTON_ROW
+        {&Ui::TFrmMain::BtnCalcTotalJuArgs, &TFrmMain::BtnCalcTotalJuArgsClick},
+    {&Ui::TFrmMain::BtnClearJu, &TFrmMain::BtnClearJuClick},
+    {&Ui::TFrmMain::BtnSaveJu, &TFrmMain::BtnSaveJuClick},
+    {&Ui::TFrmMain::BtnLoadJu, &TFrmMain::BtnLoadJuClick},
+    {&Ui::TFrmMain::BtnCalcArrayM, &TFrmMain::BtnCalcArrayMClick},
+    {&Ui::TFrmMain::BtnClear, &TFrmMain::BtnClearClick},
+    {&Ui::TFrmMain::BtnSave, &TFrmMain::BtnSaveClick},
+    {&Ui::TFrmMain::BtnLoad, &TFrmMain::BtnLoadClick},
+};
 
-// The other way: a list text's CR LF pairs become the box's line breaks.
-// Nothing when the bytes are not text in the desktop's encoding or hold a
-// character the box cannot keep: shown, they would be replaced, and the next
-// save would write other bytes than the file had. A byte-order mark stays as
-// the first character, as the file has it.
-std::optional<QString> ShownText(std::string_view listText)
-{
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(listText.size()));
-    std::size_t from = 0;
-    for (std::size_t crlf; (crlf = listText.find("\r\n", from)) != std::string_view::npos; from = crlf + 2) {
-        bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
-    }
-    bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
-    QStringDecoder decoder(QStringDecoder::System,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString shown = decoder.decode(bytes);
-    if (decoder.hasError() || std::any_of(shown.cbegin(), shown.cend(), BecomesLineBreak)) {
-        return std::nullopt;
-    }
-    GroupLongList(shown);
-    return shown;
-}
+constexpr MenuHandler kMenuHandlers[] = {
+    {&Ui::TFrmMain::MnuCommArgs, &TFrmMain::MnuCommArgsClick},
+    {&Ui::TFrmMain::MnuDintJu, &TFrmMain::MnuDintJuClick},
+    {&Ui::TFrmMain::MnuDintSum, &TFrmMain::MnuDintSumClick},
+    {&Ui::TFrmMain::MnuMomentum, &TFrmMain::MnuMomentumClick},
+    {&Ui::TFrmMain::MnuBluntquantity, &TFrmMain::MnuBluntquantityClick},
+    {&Ui::TFrmMain::MnuPhysicalvolumeanddensity, &TFrmMain::MnuPhysicalvolumeanddensityClick},
+    {&Ui::TFrmMain::Mnucentroidcalculation, &TFrmMain::MnucentroidcalculationClick},
+    {&Ui::TFrmMain::MnuExit, &TFrmMain::MnuExitClick},
+    {&Ui::TFrmMain::MnuContent, &TFrmMain::MnuContentClick},
+    {&Ui::TFrmMain::MnuWeb, &TFrmMain::MnuWebClick},
+    {&Ui::TFrmMain::MnuAbout, &TFrmMain::MnuAboutClick},
+};
 
 std::string PathBytes(const QString& path)
 {
@@ -276,34 +191,44 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
 
 TFrmMain::~TFrmMain() = default;
 
-#define ORVIKAL_DEFINE_HANDLER(name) \
-    void TFrmMain::name()            \
-    {                                \
-        model_.name();               \
+#define ORVIKAL_DEFINE_CALCULATION_CLICK(button) \
+    void TFrmMain::button##Click()               \
+    {                                            \
+        model_.Calculate(CalcId::button);        \
     }
-ORVIKAL_CALCULATIONS(ORVIKAL_DEFINE_HANDLER)
-ORVIKAL_TRANSFERS(ORVIKAL_DEFINE_HANDLER)
-#undef ORVIKAL_DEFINE_HANDLER
+ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_DEFINE_CALCULATION_CLICK)
+#undef ORVIKAL_DEFINE_CALCULATION_CLICK
 
-#define ORVIKAL_DEFINE_LIST_CLICK(button, group, operation) \
-    void TFrmMain::button##Click()                          \
-    {                                                       \
-        operation(ListGroup::group);                        \
+#define ORVIKAL_DEFINE_TRANSFER_CLICK(button)   \
+    void TFrmMain::button##Click()              \
+    {                                           \
+        model_.RunTransfer(TransferId::button); \
     }
-ORVIKAL_LIST_BUTTONS(ORVIKAL_DEFINE_LIST_CLICK)
-#undef ORVIKAL_DEFINE_LIST_CLICK
+ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_DEFINE_TRANSFER_CLICK)
+#undef ORVIKAL_DEFINE_TRANSFER_CLICK
 
-#define ORVIKAL_DEFINE_NAVIGATION(entry, page, control) \
-    void TFrmMain::entry##Click()                       \
-    {                                                   \
-        Navigate(*ui_->page, *ui_->control);            \
-    }
-ORVIKAL_NAVIGATIONS(ORVIKAL_DEFINE_NAVIGATION)
-#undef ORVIKAL_DEFINE_NAVIGATION
+// clang-format off
+void TFrmMain::BtnCalcTotalJuArgsClick() { Calculate(ListGroup::Torque); }
+void TFrmMain::BtnClearJuClick() { Clear(ListGroup::Torque); }
+void TFrmMain::BtnSaveJuClick() { Save(ListGroup::Torque); }
+void TFrmMain::BtnLoadJuClick() { Load(ListGroup::Torque); }
+void TFrmMain::BtnCalcArrayMClick() { Calculate(ListGroup::Centroid); }
+void TFrmMain::BtnClearClick() { Clear(ListGroup::Centroid); }
+void TFrmMain::BtnSaveClick() { Save(ListGroup::Centroid); }
+void TFrmMain::BtnLoadClick() { Load(ListGroup::Centroid); }
+
+void TFrmMain::MnuCommArgsClick() { Navigate(*ui_->TabKine, *ui_->EditOmiga); }
+void TFrmMain::MnuDintJuClick() { Navigate(*ui_->TabKine, *ui_->EditR3); }
+void TFrmMain::MnuDintSumClick() { Navigate(*ui_->TabKine, *ui_->EditTotalJu); }
+void TFrmMain::MnuMomentumClick() { Navigate(*ui_->TabComm, *ui_->EditM); }
+void TFrmMain::MnuBluntquantityClick() { Navigate(*ui_->TabComm, *ui_->EditF); }
+void TFrmMain::MnuPhysicalvolumeanddensityClick() { Navigate(*ui_->TabComm, *ui_->EditV2); }
+void TFrmMain::MnucentroidcalculationClick() { Navigate(*ui_->TabComm, *ui_->MemoM); }
+// clang-format on
 
 QPlainTextEdit& TFrmMain::Memo(ListGroup group) const
 {
-    return Find<QPlainTextEdit>(*this, RowOf(group).memo);
+    return *(ui_.get()->*RowOf(group).memo);
 }
 
 void TFrmMain::Calculate(ListGroup group)
@@ -332,7 +257,7 @@ void TFrmMain::Calculate(ListGroup group)
         return;
     }
     for (const ResultRow& result : row.results) {
-        Find<QLineEdit>(*this, result.box).setText(QString::fromLocal8Bit(result.text(records_)));
+        (ui_.get()->*result.box)->setText(QString::fromLocal8Bit(result.text(records_)));
     }
 }
 
@@ -366,7 +291,7 @@ void TFrmMain::Load(ListGroup group)
     if (const std::optional<std::string> loaded = LoadListFile(path, ListText(memo))) {
         const std::optional<QString> shown = ShownText(*loaded);
         if (!shown) {
-            throw EFOpenError("Cannot open file " + path + " (not text in the desktop's encoding)");
+            ThrowCannotOpen(path, "not text in the desktop's encoding");
         }
         memo.setPlainText(*shown);
     }
@@ -509,44 +434,27 @@ void TFrmMain::SetUpFrame()
 
 void TFrmMain::BindBoxes()
 {
-    for (const std::string& name : model_.BoxNames()) {
-        auto box = std::make_unique<LineEditBox>(Find<QLineEdit>(*this, name.c_str()));
-        model_.Bind(name, *box);
-        boxes_.push_back(std::move(box));
+    std::vector<QLineEdit*> edits;
+    for (QLineEdit* Ui::TFrmMain::*member : kPanelBoxes) {
+        edits.push_back(ui_.get()->*member);
     }
+    bindingFaults_ = BindPanelBoxes(model_, edits, boxes_);
+    // A wiring mistake is the developer's to see, never a user's error box.
+    Q_ASSERT_X(bindingFaults_.isEmpty(), "TFrmMain::BindBoxes", qPrintable(bindingFaults_.join(QLatin1Char('\n'))));
 }
 
 void TFrmMain::ConnectHandlers()
 {
-    const auto connectButton = [this](const char* button, const char* operation) {
-        ExceptionSafeConnect(messages_, &Find<QPushButton>(*this, button), &QPushButton::clicked, this,
-                             HandlerFor(operation));
-    };
-    for (const Calculation& calc : kCalculations) {
-        connectButton(calc.button, calc.operation);
+    for (const ButtonHandler& row : kButtonHandlers) {
+        ExceptionSafeConnect(messages_, ui_.get()->*row.button, &QPushButton::clicked, this, row.handler);
     }
-    for (const Transfer& transfer : kTransfers) {
-        connectButton(transfer.button, transfer.operation);
+    for (const MenuHandler& row : kMenuHandlers) {
+        ExceptionSafeConnect(messages_, ui_.get()->*row.entry, &QAction::triggered, this, row.handler);
     }
-
     ExceptionSafeConnect(messages_, new ShowWatcher(*this), &ShowWatcher::shown, this, &TFrmMain::FormShow);
     ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabKine), &ShowWatcher::shown, this, &TFrmMain::TabKineShow);
     ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabComm), &ShowWatcher::shown, this, &TFrmMain::TabCommShow);
     ExceptionSafeConnect(messages_, ui_->PageCtrl, &QTabWidget::currentChanged, this, &TFrmMain::PageCtrlChange);
-
-#define ORVIKAL_CONNECT_LIST_BUTTON(button, ...) \
-    ExceptionSafeConnect(messages_, ui_->button, &QPushButton::clicked, this, &TFrmMain::button##Click);
-    ORVIKAL_LIST_BUTTONS(ORVIKAL_CONNECT_LIST_BUTTON)
-#undef ORVIKAL_CONNECT_LIST_BUTTON
-
-#define ORVIKAL_CONNECT_ENTRY(entry, ...) \
-    ExceptionSafeConnect(messages_, ui_->entry, &QAction::triggered, this, &TFrmMain::entry##Click);
-    ORVIKAL_NAVIGATIONS(ORVIKAL_CONNECT_ENTRY)
-    ORVIKAL_CONNECT_ENTRY(MnuExit)
-    ORVIKAL_CONNECT_ENTRY(MnuContent)
-    ORVIKAL_CONNECT_ENTRY(MnuWeb)
-    ORVIKAL_CONNECT_ENTRY(MnuAbout)
-#undef ORVIKAL_CONNECT_ENTRY
 }
 
 void TFrmMain::changeEvent(QEvent* event)

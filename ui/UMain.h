@@ -4,13 +4,14 @@
 
 #include "calc/formula_panel.h"
 #include "calc/list_calc.h"
-#include "ui/platform_services.h"
+#include "ui/services.h"
 
 #include <QMainWindow>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -20,29 +21,6 @@ class QAction;
 class QLocale;
 class QPlainTextEdit;
 
-// The list groups' buttons as X(button, group, operation). A button's click
-// runs the handler named after it with "Click" appended, and the operation
-// does the same for both groups.
-#define ORVIKAL_LIST_BUTTONS(X)              \
-    X(BtnCalcTotalJuArgs, Torque, Calculate) \
-    X(BtnClearJu, Torque, Clear)             \
-    X(BtnSaveJu, Torque, Save)               \
-    X(BtnLoadJu, Torque, Load)               \
-    X(BtnCalcArrayM, Centroid, Calculate)    \
-    X(BtnClear, Centroid, Clear)             \
-    X(BtnSave, Centroid, Save)               \
-    X(BtnLoad, Centroid, Load)
-
-// The Function menu's page commands as X(entry, page, control to focus).
-#define ORVIKAL_NAVIGATIONS(X)                      \
-    X(MnuCommArgs, TabKine, EditOmiga)              \
-    X(MnuDintJu, TabKine, EditR3)                   \
-    X(MnuDintSum, TabKine, EditTotalJu)             \
-    X(MnuMomentum, TabComm, EditM)                  \
-    X(MnuBluntquantity, TabComm, EditF)             \
-    X(MnuPhysicalvolumeanddensity, TabComm, EditV2) \
-    X(Mnucentroidcalculation, TabComm, MemoM)
-
 namespace Ui {
 class TFrmMain;
 }
@@ -50,7 +28,6 @@ class TFrmMain;
 namespace orvikal::ui {
 
 class AutoSelect;
-class LineEditBox;
 class MessageService;
 class TAboutBox;
 
@@ -89,19 +66,32 @@ public:
     explicit TFrmMain(const WindowServices& services, QWidget* parent = nullptr);
     ~TFrmMain() override;
 
-    // The handlers of the calculation and transfer buttons, named after their
-    // buttons; each runs the model's operation of the same name.
-#define ORVIKAL_DECLARE_HANDLER(name) void name();
-    ORVIKAL_CALCULATIONS(ORVIKAL_DECLARE_HANDLER)
-    ORVIKAL_TRANSFERS(ORVIKAL_DECLARE_HANDLER)
-#undef ORVIKAL_DECLARE_HANDLER
-
-    // The list groups' buttons and the menu's page commands.
-#define ORVIKAL_DECLARE_CLICK(control, ...) void control##Click();
-    ORVIKAL_LIST_BUTTONS(ORVIKAL_DECLARE_CLICK)
-    ORVIKAL_NAVIGATIONS(ORVIKAL_DECLARE_CLICK)
+    // The calculation and transfer buttons' handlers, one for each button of
+    // the model's lists, named after it; each runs the model's operation of
+    // the same name.
+#define ORVIKAL_DECLARE_CLICK(button) void button##Click();
+    ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_DECLARE_CLICK)
+    ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_DECLARE_CLICK)
 #undef ORVIKAL_DECLARE_CLICK
 
+    // The list groups' buttons.
+    void BtnCalcTotalJuArgsClick();
+    void BtnClearJuClick();
+    void BtnSaveJuClick();
+    void BtnLoadJuClick();
+    void BtnCalcArrayMClick();
+    void BtnClearClick();
+    void BtnSaveClick();
+    void BtnLoadClick();
+
+    // The Function menu's page commands and the other menu commands.
+    void MnuCommArgsClick();
+    void MnuDintJuClick();
+    void MnuDintSumClick();
+    void MnuMomentumClick();
+    void MnuBluntquantityClick();
+    void MnuPhysicalvolumeanddensityClick();
+    void MnucentroidcalculationClick();
     void MnuExitClick();
     void MnuContentClick();
     void MnuWebClick();
@@ -152,6 +142,12 @@ public:
     {
         return *aboutBox_;
     }
+    // Where the model's box names and the window's boxes did not meet when
+    // the window was built: empty, or the window is wired wrong.
+    const QStringList& BindingFaults() const
+    {
+        return bindingFaults_;
+    }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -191,7 +187,8 @@ private:
     FileDialogState saveDlg_;
     std::vector<MenuCaptions> menus_;
     TAboutBox* aboutBox_ = nullptr;
-    std::vector<std::unique_ptr<LineEditBox>> boxes_;
+    std::vector<std::unique_ptr<Box>> boxes_;
+    QStringList bindingFaults_;
     AutoSelect* autoSelect_ = nullptr;
     bool placed_ = false;
 };

@@ -1,18 +1,14 @@
 #include "ui/app.h"
 
-#include "calc/errors.h"
 #include "calc/number_text.h"
 #include "ui/UMain.h"
-#include "ui/platform_services.h"
+#include "ui/exception_guard.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLocale>
-#include <QMessageBox>
-#include <QWidget>
-
-#include <exception>
 
 // The resources live in a static library, so the linker would drop their
 // registration unless something names it.
@@ -44,47 +40,6 @@ const QStringList& CjkFaces()
 QString ApplicationTitle()
 {
     return QStringLiteral("Orvikal运动学计算软件");
-}
-
-void MessageBoxService::Show(const QString& text, const QString& caption, MessageKind kind)
-{
-    const QMessageBox::Icon icon = kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning;
-    // Messages break their lines with CR LF; a label shows a CR as a glyph.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon, caption, shown, QMessageBox::Ok, QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-}
-
-void ShowError(MessageService& messages, const std::string& message)
-{
-    // A button held down when its handler failed would otherwise keep the
-    // mouse while the box is up.
-    if (QWidget* grabber = QWidget::mouseGrabber()) {
-        grabber->releaseMouse();
-    }
-    messages.Show(QString::fromLocal8Bit(ErrorBoxText(message)), ApplicationTitle(), MessageKind::Error);
-}
-
-void RunGuarded(MessageService& messages, const std::function<void()>& handler) noexcept
-{
-    std::string message;
-    try {
-        handler();
-        return;
-    } catch (const orvikal::Exception& e) {
-        message = e.Message();
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message.clear();
-    }
-    try {
-        ShowError(messages, message);
-    } catch (...) {
-        // Nothing is left to report a failing error box with.
-    }
 }
 
 QFont WindowFont()

@@ -4,7 +4,7 @@
 // non-zero when a target is missed.
 #include "ui/UMain.h"
 #include "ui/app.h"
-#include "ui/platform_services.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace orvikal::testing {
+namespace orvikal::test_support {
 
 BigUint::BigUint(std::uint64_t value)
 {
@@ -240,4 +240,4 @@ int ExactDecimalExponent(double v)
     return e;
 }
 
-}  // namespace orvikal::testing
+}  // namespace orvikal::test_support

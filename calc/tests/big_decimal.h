@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvikal::testing {
+namespace orvikal::test_support {
 
 class BigUint {
 public:
@@ -51,4 +51,4 @@ int CompareWithPowerOfTen(double v, int k);
 // The exact decimal exponent E with 10^(E-1) <= v < 10^E, for finite v > 0.
 int ExactDecimalExponent(double v);
 
-}  // namespace orvikal::testing
+}  // namespace orvikal::test_support

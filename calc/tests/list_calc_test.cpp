@@ -20,7 +20,7 @@
 namespace orvikal {
 namespace {
 
-using testing::Bits;
+using test_support::Bits;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
@@ -196,7 +196,7 @@ TEST(MatchLine, ValuesAreTheDecimalValueCorrectlyRounded)
     ExpectMatches({
         {"9007199254740993", T, 1, {9007199254740992.0}},  // tie to even
         {"9007199254740993.000000000000000000001", T, 1, {9007199254740994.0}},
-        {"1e-310", T, 1, {testing::FromBits(0x000012688b70e62bu)}},
+        {"1e-310", T, 1, {test_support::FromBits(0x000012688b70e62bu)}},
         {"3e-324", T, 1, {kMinSubnormal}},
         {half, T, 1, {0.0}},  // tie to even: zero
         {"-" + half, T, 1, {-0.0}},

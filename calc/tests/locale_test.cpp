@@ -28,7 +28,7 @@ std::vector<std::string> Results()
     FormulaModel model;
     model.Panel(PanelId::CommArgs).Show();
     model.Panel(PanelId::CommArgs).BoxOf(1).SetText("0.5");
-    model.BtnCalcOmigaClick();
+    model.Calculate(CalcId::BtnCalcOmiga);
     out.push_back(model.Panel(PanelId::CommArgs).BoxOf(0).Text());
     return out;
 }

@@ -26,8 +26,8 @@
 namespace orvikal {
 namespace {
 
-using testing::Bits;
-using testing::WorkingBits;
+using test_support::Bits;
+using test_support::WorkingBits;
 
 constexpr std::uint64_t kSeed = 20211222;
 
@@ -43,9 +43,15 @@ struct Factors {
     std::array<long double, 10> large{};
     Factors()
     {
-        for (int i = 0; i < 32; ++i) small[i] = testing::RoundedPowerOfTen(i);
-        for (int i = 0; i < 16; ++i) medium[i] = testing::RoundedPowerOfTen(32 * i);
-        for (int i = 0; i < 10; ++i) large[i] = testing::RoundedPowerOfTen(512 * i);
+        for (int i = 0; i < 32; ++i) {
+            small[i] = test_support::RoundedPowerOfTen(i);
+        }
+        for (int i = 0; i < 16; ++i) {
+            medium[i] = test_support::RoundedPowerOfTen(32 * i);
+        }
+        for (int i = 0; i < 10; ++i) {
+            large[i] = test_support::RoundedPowerOfTen(512 * i);
+        }
     }
     long double Apply(long double value, long long p) const
     {
@@ -55,7 +61,9 @@ struct Factors {
         const long double f2 = medium[(n / 32) % 16];
         const long double f3 = n / 512 < 10 ? large[n / 512] : inf;
         for (long double f : {f1, f2, f3}) {
-            if (f != 1.0L) value = p > 0 ? value * f : value / f;
+            if (f != 1.0L) {
+                value = p > 0 ? value * f : value / f;
+            }
         }
         return value;
     }
@@ -81,11 +89,17 @@ std::string IncrementDecimal(std::string digits)
 
 std::string ExpectedFormat(double v, char sep)
 {
-    if (v == 0) return "0";
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0) {
+        return "0";
+    }
+    if (std::isnan(v)) {
+        return "NAN";
+    }
+    if (std::isinf(v)) {
+        return v < 0 ? "-INF" : "INF";
+    }
     const double a = std::fabs(v);
-    int e = testing::ExactDecimalExponent(a);
+    int e = test_support::ExactDecimalExponent(a);
     long double n = std::rint(Tables().Apply(a, 18 - e));
     if (n >= 1e18L) {
         n = std::rint(n / 10);
@@ -106,7 +120,9 @@ std::string ExpectedFormat(double v, char sep)
     std::string out = v < 0 ? "-" : "";
     if (e > 15 || e < -3) {
         out += d.substr(0, 1);
-        if (k > 1) out += sep + d.substr(1);
+        if (k > 1) {
+            out += sep + d.substr(1);
+        }
         out += "E" + std::to_string(e - 1);
     } else if (e >= 1) {
         out += k <= e ? d + std::string(e - k, '0') : d.substr(0, e) + sep + d.substr(e);
@@ -128,7 +144,7 @@ double RandomDouble(std::mt19937_64& rng)
         }
         case 1: {  // a few units from a power of ten
             const int k = static_cast<int>(rng() % 632) - 323;
-            double v = static_cast<double>(testing::RoundedPowerOfTen(k));
+            double v = static_cast<double>(test_support::RoundedPowerOfTen(k));
             for (int steps = static_cast<int>(rng() % 7) - 3; steps != 0; steps += steps < 0 ? 1 : -1) {
                 v = std::nextafter(v, steps < 0 ? 0.0 : 1e308);
             }
@@ -137,8 +153,12 @@ double RandomDouble(std::mt19937_64& rng)
         default: {  // short decimals sit on or near the sixteenth-digit edge
             std::string text = std::to_string(rng() % 9 + 1) + ".";
             const int digits = 14 + static_cast<int>(rng() % 4);
-            for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + rng() % 10);
-            if (rng() % 2) text.back() = '5';
+            for (int i = 0; i < digits; ++i) {
+                text += static_cast<char>('0' + rng() % 10);
+            }
+            if (rng() % 2) {
+                text.back() = '5';
+            }
             text += "e" + std::to_string(static_cast<int>(rng() % 600) - 300);
             double v = 0;
             std::from_chars(text.data(), text.data() + text.size(), v);
@@ -182,31 +202,50 @@ TEST(FormatSweep, ShownTextReadsBackToTheSameText)
 
 // ---------------------------------------------------------------- parsing
 
+// The number shape for a separator, from its sign to its exponent digits.
+const std::regex& NumberShape(char sep)
+{
+    const auto shape = [](const std::string& s) {
+        return std::regex("^ *([+-]?)([0-9]*)(" + s + "([0-9]*))?(([eE])([+-]?)([0-9]*))? *$");
+    };
+    static const std::regex fullStop = shape("\\.");
+    static const std::regex comma = shape(",");
+    return sep == '.' ? fullStop : comma;
+}
+
 std::optional<long double> ExpectedParse(const std::string& text, char sep)
 {
-    const std::string s = sep == '.' ? "\\." : std::string(1, sep);
-    static const std::regex* shapes[2] = {nullptr, nullptr};
-    const int which = sep == '.' ? 0 : 1;
-    if (shapes[which] == nullptr) {
-        shapes[which] = new std::regex("^ *([+-]?)([0-9]*)(" + s + "([0-9]*))?(([eE])([+-]?)([0-9]*))? *$");
-    }
     std::smatch m;
-    if (!std::regex_match(text, m, *shapes[which])) return std::nullopt;
+    if (!std::regex_match(text, m, NumberShape(sep))) {
+        return std::nullopt;
+    }
     const std::string whole = m[2], fraction = m[4], exponentDigits = m[8];
-    if (whole.empty() && !m[3].matched) return std::nullopt;
+    if (whole.empty() && !m[3].matched) {
+        return std::nullopt;
+    }
     // Exponent digits stop once the value reaches 500; any left over fail.
     long long exponent = 0;
     std::size_t used = 0;
     while (used < exponentDigits.size() && exponent < 500) {
         exponent = exponent * 10 + (exponentDigits[used++] - '0');
     }
-    if (used != exponentDigits.size()) return std::nullopt;
-    if (m[7] == "-") exponent = -exponent;
+    if (used != exponentDigits.size()) {
+        return std::nullopt;
+    }
+    if (m[7] == "-") {
+        exponent = -exponent;
+    }
     long double d = 0;
-    for (char c : whole + fraction) d = d * 10 + (c - '0');
-    if (std::isinf(d)) return std::nullopt;
+    for (char c : whole + fraction) {
+        d = d * 10 + (c - '0');
+    }
+    if (std::isinf(d)) {
+        return std::nullopt;
+    }
     const long double value = Tables().Apply(d, exponent - static_cast<long long>(fraction.size()));
-    if (!std::isfinite(value)) return std::nullopt;
+    if (!std::isfinite(value)) {
+        return std::nullopt;
+    }
     return m[1] == "-" ? -value : value;
 }
 
@@ -214,16 +253,24 @@ std::string RandomText(std::mt19937_64& rng, char sep)
 {
     const auto digits = [&](int most) {
         std::string out;
-        for (int n = static_cast<int>(rng() % (most + 1)); n > 0; --n) out += static_cast<char>('0' + rng() % 10);
+        for (int n = static_cast<int>(rng() % (most + 1)); n > 0; --n) {
+            out += static_cast<char>('0' + rng() % 10);
+        }
         return out;
     };
     std::string text(rng() % 3, ' ');
-    if (rng() % 3 == 0) text += (rng() % 2) ? '-' : '+';
+    if (rng() % 3 == 0) {
+        text += (rng() % 2) ? '-' : '+';
+    }
     text += digits(rng() % 4 == 0 ? 30 : 12);
-    if (rng() % 2) text += sep + digits(rng() % 4 == 0 ? 30 : 10);
+    if (rng() % 2) {
+        text += sep + digits(rng() % 4 == 0 ? 30 : 10);
+    }
     if (rng() % 2) {
         text += (rng() % 2) ? 'E' : 'e';
-        if (rng() % 2) text += (rng() % 2) ? '-' : '+';
+        if (rng() % 2) {
+            text += (rng() % 2) ? '-' : '+';
+        }
         text += digits(4);
     }
     text += std::string(rng() % 3, ' ');
@@ -236,7 +283,7 @@ std::string RandomText(std::mt19937_64& rng, char sep)
 
 void SweepParse(char sep, std::uint64_t seed)
 {
-    testing::SeparatorScope scope(sep);
+    test_support::SeparatorScope scope(sep);
     std::mt19937_64 rng(seed);
     int accepted = 0, mismatches = 0;
     for (int i = 0; i < Cases(30000) && mismatches < 10; ++i) {

@@ -14,9 +14,9 @@
 namespace orvikal {
 namespace {
 
-using testing::Bits;
-using testing::FromBits;
-using testing::SeparatorScope;
+using test_support::Bits;
+using test_support::FromBits;
+using test_support::SeparatorScope;
 
 double Stored(std::string_view text)
 {
@@ -351,16 +351,16 @@ TEST(StoreQuantity, SubnormalBoundaryRoundsToNearest)
 TEST(PowerOfTenTables, EntriesAreTheCorrectlyRoundedPowers)
 {
     for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(pow10::kSmall[i], testing::RoundedPowerOfTen(i)) << "10^" << i;
+        EXPECT_EQ(pow10::kSmall[i], test_support::RoundedPowerOfTen(i)) << "10^" << i;
     }
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(pow10::kMedium[i], testing::RoundedPowerOfTen(32 * i)) << "10^" << 32 * i;
+        EXPECT_EQ(pow10::kMedium[i], test_support::RoundedPowerOfTen(32 * i)) << "10^" << 32 * i;
     }
     for (int i : {1, 5, 9}) {
-        EXPECT_EQ(pow10::kLarge[i], testing::RoundedPowerOfTen(512 * i)) << "10^" << 512 * i;
+        EXPECT_EQ(pow10::kLarge[i], test_support::RoundedPowerOfTen(512 * i)) << "10^" << 512 * i;
     }
     for (int k : {pow10::kExactMin, -308, -1, 0, 22, 23, 153, 308, pow10::kExactMax}) {
-        EXPECT_EQ(pow10::Exact(k), testing::RoundedPowerOfTen(k)) << "10^" << k;
+        EXPECT_EQ(pow10::Exact(k), test_support::RoundedPowerOfTen(k)) << "10^" << k;
     }
 }
 

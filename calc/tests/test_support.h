@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace orvikal::testing {
+namespace orvikal::test_support {
 
 inline double FromBits(std::uint64_t bits)
 {
@@ -47,4 +47,4 @@ private:
     char saved_;
 };
 
-}  // namespace orvikal::testing
+}  // namespace orvikal::test_support

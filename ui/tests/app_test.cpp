@@ -2,6 +2,7 @@
 #include "ui/app.h"
 #include "calc/errors.h"
 #include "ui/UMain.h"
+#include "ui/exception_guard.h"
 #include "ui/tests/window_test_support.h"
 #include "ui/widget_hooks.h"
 

@@ -2,7 +2,7 @@
 // files, the folders, the permissions and the full disks are the system's own.
 #include "ui/UMain.h"
 #include "ui/app.h"
-#include "ui/platform_services.h"
+#include "ui/services.h"
 #include "ui/tests/window_test_support.h"
 
 #include <QApplication>

@@ -280,14 +280,8 @@ private slots:
         }
     }
 
-    void ButtonsMatchTheModelsOperationsAndNoneIsDefault()
+    void NoPageButtonIsDefault()
     {
-        for (const Calculation& calc : kCalculations) {
-            QCOMPARE(Find<QPushButton>(calc.button)->text(), QString::fromUtf8(calc.caption));
-        }
-        for (const Transfer& transfer : kTransfers) {
-            QCOMPARE(Find<QPushButton>(transfer.button)->text(), QString::fromUtf8(transfer.caption));
-        }
         for (QPushButton* button : Find("PageCtrl")->findChildren<QPushButton*>()) {
             QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
         }

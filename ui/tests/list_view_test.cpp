@@ -3,7 +3,7 @@
 #include "calc/list_calc.h"
 #include "calc/number_text.h"
 #include "ui/UMain.h"
-#include "ui/platform_services.h"
+#include "ui/services.h"
 #include "ui/tests/window_test_support.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -5,7 +5,7 @@
 
 #include "ui/UMain.h"
 #include "ui/app.h"
-#include "ui/platform_services.h"
+#include "ui/services.h"
 
 #include <QApplication>
 #include <QFontDatabase>

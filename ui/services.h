@@ -1,4 +1,5 @@
-// The modal file dialogs and the desktop shell, behind small interfaces so the
+// Everything modal or outside the process the windows talk to: the message
+// box, the file dialogs and the desktop shell, behind small interfaces so the
 // window tests can put recorders in their place.
 #pragma once
 
@@ -11,6 +12,21 @@
 class QWidget;
 
 namespace orvikal::ui {
+
+enum class MessageKind { Error, Warning };
+
+// Shows one modal box with a single OK button and returns when it is closed.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual void Show(const QString& text, const QString& caption, MessageKind kind) = 0;
+};
+
+// The desktop's box: modal to the whole application, one OK button.
+class MessageBoxService final : public MessageService {
+public:
+    void Show(const QString& text, const QString& caption, MessageKind kind) override;
+};
 
 // What a file dialog remembers between its uses: the file last chosen, which
 // it offers again in its folder, and the file type last chosen.

@@ -1,10 +1,12 @@
-#include "ui/platform_services.h"
+#include "ui/services.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QMessageBox>
 
 namespace orvikal::ui {
 
@@ -48,6 +50,17 @@ std::optional<FileDialogState> RunFileDialog(QWidget* owner, const FileDialogSta
 }
 
 }  // namespace
+
+void MessageBoxService::Show(const QString& text, const QString& caption, MessageKind kind)
+{
+    const QMessageBox::Icon icon = kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::Warning;
+    // Messages break their lines with CR LF; a label shows a CR as a glyph.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, caption, shown, QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
 
 QStringList ListFileFilters()
 {

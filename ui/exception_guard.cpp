@@ -1,0 +1,42 @@
+#include "ui/exception_guard.h"
+
+#include "calc/errors.h"
+#include "ui/app.h"
+
+#include <QWidget>
+
+#include <exception>
+
+namespace orvikal::ui {
+
+void ShowError(MessageService& messages, const std::string& message)
+{
+    // A button held down when its handler failed would otherwise keep the
+    // mouse while the box is up.
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    messages.Show(QString::fromLocal8Bit(ErrorBoxText(message)), ApplicationTitle(), MessageKind::Error);
+}
+
+void RunGuarded(MessageService& messages, const std::function<void()>& handler) noexcept
+{
+    std::string message;
+    try {
+        handler();
+        return;
+    } catch (const orvikal::Exception& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message.clear();
+    }
+    try {
+        ShowError(messages, message);
+    } catch (...) {
+        // Nothing is left to report a failing error box with.
+    }
+}
+
+}  // namespace orvikal::ui

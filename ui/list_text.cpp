@@ -1,0 +1,91 @@
+#include "ui/list_text.h"
+
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvikal::ui {
+
+namespace {
+
+// Characters the box would keep only as a line break, so a file holding one
+// would come back changed when saved.
+bool BecomesLineBreak(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(u'\uFDD0') ||
+           c == QChar(u'\uFDD1');
+}
+
+}  // namespace
+
+QString BoxText(const QPlainTextEdit& memo)
+{
+    // The box's plain text would also turn a no-break space into a space, so
+    // the raw text is taken and only the breaks are mapped: a paragraph
+    // separator between paragraphs, a line separator inside a paragraph of a
+    // long list.
+    QString text = memo.document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            c = u'\n';
+        }
+    }
+    return text;
+}
+
+std::string ListText(const QPlainTextEdit& memo)
+{
+    // The box never holds a CR, so each LF gets its CR, in one pass.
+    const QByteArray bytes = BoxText(memo).toLocal8Bit();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes.size() + bytes.count('\n')));
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lf == nullptr) {
+            text.append(p, end);
+            break;
+        }
+        text.append(p, lf).append("\r\n");
+        p = lf + 1;
+    }
+    return text;
+}
+
+void GroupLongList(QString& shown)
+{
+    if (shown.count(u'\n') < kGroupLinesFrom) {
+        return;
+    }
+    qsizetype line = 0;
+    for (QChar& c : shown) {
+        if (c == u'\n' && ++line % kLinesPerParagraph != 0) {
+            c = QChar::LineSeparator;
+        }
+    }
+}
+
+std::optional<QString> ShownText(std::string_view listText)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(listText.size()));
+    std::size_t from = 0;
+    for (std::size_t crlf; (crlf = listText.find("\r\n", from)) != std::string_view::npos; from = crlf + 2) {
+        bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
+    }
+    bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
+    QStringDecoder decoder(QStringDecoder::System,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString shown = decoder.decode(bytes);
+    if (decoder.hasError() || std::any_of(shown.cbegin(), shown.cend(), BecomesLineBreak)) {
+        return std::nullopt;
+    }
+    GroupLongList(shown);
+    return shown;
+}
+
+}  // namespace orvikal::ui
