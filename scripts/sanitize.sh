@@ -22,15 +22,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The same private German locale and Qt runtime folder as the normal suite.
-export LOCPATH="$PWD/$build/locale"
-if [ ! -d "$LOCPATH/de_DE.UTF-8" ]; then
-  mkdir -p "$LOCPATH"
-  localedef -i de_DE -f UTF-8 "$LOCPATH/de_DE.UTF-8" 2>/dev/null || true
-fi
-export ORVIKAL_REQUIRE_DE_LOCALE=1
-export XDG_RUNTIME_DIR="$PWD/$build/xdg-runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=offscreen
+source scripts/test-env.sh "$build"
 
 # The package test builds and inspects the .deb, which says nothing more
 # with the sanitizers in; every other test runs.

@@ -284,10 +284,15 @@ void TFrmMain::Load(ListGroup group)
         return;
     }
     openDlg_ = *chosen;
+    LoadFile(group, chosen->fileName);
+}
+
+void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
+{
     QPlainTextEdit& memo = Memo(group);
     // Nothing comes back for a text equal to the box's own: the box is left
     // alone, its undo history and modified state with it.
-    const std::string path = PathBytes(chosen->fileName);
+    const std::string path = PathBytes(fileName);
     if (const std::optional<std::string> loaded = LoadListFile(path, ListText(memo))) {
         const std::optional<QString> shown = ShownText(*loaded);
         if (!shown) {

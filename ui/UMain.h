@@ -166,6 +166,8 @@ private:
     void Clear(ListGroup group);
     void Save(ListGroup group);
     void Load(ListGroup group);
+    // The load step of a chosen file into the group's list box.
+    void LoadFile(ListGroup group, const QString& fileName);
     QPlainTextEdit& Memo(ListGroup group) const;
     // Brings the page forward, then the focus into the control as a command
     // puts it there: a single-line box selects its text, a list box keeps

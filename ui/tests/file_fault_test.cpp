@@ -3,6 +3,7 @@
 #include "ui/UMain.h"
 #include "ui/app.h"
 #include "ui/services.h"
+#include "ui/tests/test_files.h"
 #include "ui/tests/window_test_support.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@
 
 using namespace orvikal;
 using namespace orvikal::ui;
+using test::Entries;
+using test::FileBytes;
+using test::WriteFile;
 
 namespace {
 
@@ -45,28 +49,6 @@ constexpr char kChildSwitch[] = "--unprivileged-window";
 const QString kTorqueList = QStringLiteral("10\n-15\n25\n30\n\n");
 const QByteArray kTorqueFile = "10\r\n-15\r\n25\r\n30\r\n\r\n";
 const QString kNotText = QStringLiteral(" (not text in the desktop's encoding)");
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions = {})
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
-    if (permissions.toInt() != 0) {
-        QVERIFY(file.setPermissions(permissions));
-    }
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 QString ListBoxText(const QWidget& window, const char* memo)
 {

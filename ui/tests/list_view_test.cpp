@@ -4,6 +4,7 @@
 #include "calc/number_text.h"
 #include "ui/UMain.h"
 #include "ui/services.h"
+#include "ui/tests/test_files.h"
 #include "ui/tests/window_test_support.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -22,6 +23,8 @@
 using namespace orvikal;
 using namespace orvikal::ui;
 using orvikal::ui::test::DialogKind;
+using test::FileBytes;
+using test::WriteFile;
 
 namespace {
 
@@ -29,19 +32,6 @@ const QStringList kTorqueResults = {"EditTotalJu", "EditTotalJuItemCounter"};
 const QStringList kCentroidResults = {"EditTotalM", "EditTotalCount", "EditTotalX", "EditTotalY", "EditTotalZ"};
 const QString kNoData = QStringLiteral("没有输入数据，检查输入数据列表！");
 const QString kListCaption = QStringLiteral("系统错误提示");
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "ui/UAboutBox.h"
 #include "ui/UMain.h"
 #include "ui/menu_accelerators.h"
+#include "ui/tests/test_files.h"
 #include "ui/tests/window_test_support.h"
 
 #include <QAction>
@@ -275,8 +276,7 @@ private slots:
         QVERIFY(QDir().mkpath(programFolder));
         const QString help = programFolder + "/Orvikal.chm";
         if (present == "file") {
-            QFile file(help);
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            test::WriteFile(help, {});
         } else if (present == "folder") {
             QVERIFY(QDir().mkpath(help));
         }

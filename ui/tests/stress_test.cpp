@@ -10,6 +10,7 @@
 #include "ui/UAboutBox.h"
 #include "ui/UMain.h"
 #include "ui/app.h"
+#include "ui/tests/test_files.h"
 #include "ui/tests/window_test_support.h"
 
 #include <QAction>
@@ -324,9 +325,7 @@ private:
         const QString folder = folder_.path();
         for (const auto& [path, bytes] : {std::pair{invalid, QByteArray("1\r\n\xFF\xFE\x80\r\n")},
                                           std::pair{binary, QByteArray("1,0,0,1\r\n\0\x01\x02", 12)}}) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(bytes), bytes.size());
+            test::WriteFile(path, bytes);
         }
         savePaths_ = {a, b, missing, folder};
         loadPaths_ = {a, b, invalid, binary, missing, folder};
