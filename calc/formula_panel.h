@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,13 +100,17 @@ inline constexpr std::size_t kPanelCount = 5;
     X(BtnPToPt)
 
 #define ORVIKAL_ID_ENTRY(button) button,
-#define ORVIKAL_COUNT_ENTRY(button) +1
 enum class CalcId { ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_ID_ENTRY) };
 enum class TransferId { ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_ID_ENTRY) };
-inline constexpr std::size_t kCalculationCount = 0 ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_COUNT_ENTRY);
-inline constexpr std::size_t kTransferCount = 0 ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_COUNT_ENTRY);
-#undef ORVIKAL_COUNT_ENTRY
 #undef ORVIKAL_ID_ENTRY
+#define ORVIKAL_CALC_ID(button) CalcId::button,
+#define ORVIKAL_TRANSFER_ID(button) TransferId::button,
+inline constexpr CalcId kCalcIds[] = {ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_CALC_ID)};
+inline constexpr TransferId kTransferIds[] = {ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_TRANSFER_ID)};
+#undef ORVIKAL_TRANSFER_ID
+#undef ORVIKAL_CALC_ID
+inline constexpr std::size_t kCalculationCount = std::size(kCalcIds);
+inline constexpr std::size_t kTransferCount = std::size(kTransferIds);
 
 enum class Operator { Divide, Multiply };
 
