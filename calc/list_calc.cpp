@@ -220,47 +220,6 @@ ScratchGate& Gate()
 
 std::size_t gSequencesInUse = 0;
 
-// One sequence of doubles for one run, given back when the run leaves its
-// scope, whether it returns, fails or throws.
-class ScratchSequence {
-public:
-    ScratchSequence() = default;
-    ScratchSequence(const ScratchSequence&) = delete;
-    ScratchSequence& operator=(const ScratchSequence&) = delete;
-    ~ScratchSequence()
-    {
-        if (slots_ != nullptr) {
-            FreeLarge(slots_, bytes_);
-            --gSequencesInUse;
-        }
-    }
-
-    // A real shortage of memory becomes the run's storage failure, like a
-    // refusal by the gate; neither throws.
-    bool Obtain(std::size_t count)
-    {
-        if (Gate() && !Gate()(count)) {
-            return false;
-        }
-        if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) {
-            return false;
-        }
-        bytes_ = count * sizeof(double);
-        slots_ = static_cast<double*>(AllocateLarge(bytes_));
-        if (slots_ == nullptr) {
-            return false;
-        }
-        ++gSequencesInUse;
-        return true;
-    }
-
-    double& operator[](std::size_t i) { return slots_[i]; }
-
-private:
-    double* slots_ = nullptr;
-    std::size_t bytes_ = 0;
-};
-
 struct CentroidScratch {
     ScratchSequence x;
     ScratchSequence y;
@@ -312,6 +271,33 @@ ListFailure AccumulateCentroid(const LineList& lines, CentroidScratch& s, Centro
 }
 
 }  // namespace
+
+ScratchSequence::~ScratchSequence()
+{
+    if (slots_ != nullptr) {
+        FreeLarge(slots_, bytes_);
+        --gSequencesInUse;
+    }
+}
+
+// A real shortage of memory becomes the run's storage failure, like a
+// refusal by the gate; neither throws.
+bool ScratchSequence::Obtain(std::size_t count)
+{
+    if (Gate() && !Gate()(count)) {
+        return false;
+    }
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) {
+        return false;
+    }
+    bytes_ = count * sizeof(double);
+    slots_ = static_cast<double*>(AllocateLarge(bytes_));
+    if (slots_ == nullptr) {
+        return false;
+    }
+    ++gSequencesInUse;
+    return true;
+}
 
 // The lines are the text's own lines, not the lines the list box displays:
 // a box wraps a long line into several display lines, and computing over

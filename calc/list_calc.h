@@ -83,6 +83,27 @@ ListFailure Centroid(const LineList& lines, CentroidRecord& record);
 using ScratchGate = std::function<bool(std::size_t slots)>;
 void SetScratchGate(ScratchGate gate);
 
+// One sequence of doubles for one run, obtained through the scratch gate and
+// given back when it leaves its scope, whether the run returns, fails or
+// throws.
+class ScratchSequence {
+public:
+    ScratchSequence() = default;
+    ScratchSequence(const ScratchSequence&) = delete;
+    ScratchSequence& operator=(const ScratchSequence&) = delete;
+    ~ScratchSequence();
+
+    // False when the gate refuses the request or memory is short.
+    bool Obtain(std::size_t count);
+
+    double& operator[](std::size_t i) { return slots_[i]; }
+    double* Data() { return slots_; }
+
+private:
+    double* slots_ = nullptr;
+    std::size_t bytes_ = 0;
+};
+
 // How many scratch sequences are held right now: 0 whenever no run is going.
 std::size_t ScratchSequencesInUse();
 

@@ -1,0 +1,717 @@
+#include "calc/list_stream.h"
+
+#include "calc/errors.h"
+#include "calc/number_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace orvikal {
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+int PatternSize(ListPattern pattern)
+{
+    return pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
+}
+
+unsigned ThreadsFor(unsigned asked)
+{
+    return std::clamp(asked == 0 ? AvailableCores() : asked, 1U, kMaxListThreads);
+}
+
+// --- Line rules --------------------------------------------------------------
+
+// The first CR or LF from p on, or end. Eight bytes at a time are tested for
+// any byte below 14, which both are; a list holds few such bytes apart from
+// its breaks.
+const char* FindBreak(const char* p, const char* end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    constexpr std::uint64_t kBelow = 14;
+    for (;;) {
+        while (end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, sizeof word);
+            if (((word - kOnes * kBelow) & ~word & kHighBits) != 0) {
+                break;
+            }
+            p += 8;
+        }
+        const char* const stop = std::min(p + 8, end);
+        for (; p != stop; ++p) {
+            if (*p == kCr || *p == kLf) {
+                return p;
+            }
+        }
+        if (p == end) {
+            return end;
+        }
+    }
+}
+
+// The lines of a piece of a file that take part: every CR and every LF ends
+// a line, so a CR LF pair leaves an empty piece between its two bytes, which
+// takes no part, like any empty line. A multi-byte character never holds a
+// CR or an LF byte, so it always lies whole within one line.
+template <typename OnLine>
+void ForEachFileLine(const char* p, const char* end, OnLine onLine)
+{
+    while (p != end) {
+        const char* const stop = FindBreak(p, end);
+        if (stop != p) {
+            onLine(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        }
+        if (stop == end) {
+            return;
+        }
+        p = stop + 1;
+    }
+}
+
+// The lines of a piece of a list text, as ListLines cuts them: at each LF, a
+// CR just before it dropped. `onLine` gets every line, empty or not.
+template <typename OnLine>
+void ForEachTextLine(std::string_view piece, OnLine onLine)
+{
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p != end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, kLf, static_cast<std::size_t>(end - p)));
+        if (lf == nullptr) {
+            onLine(std::string_view(p, static_cast<std::size_t>(end - p)));
+            return;
+        }
+        const char* const lineEnd = lf > p && lf[-1] == kCr ? lf - 1 : lf;
+        onLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        p = lf + 1;
+    }
+}
+
+// --- Sums, in line order on one thread ----------------------------------------
+
+// The numbers of the lines that took part, one column per pattern number.
+struct Columns {
+    std::array<double*, kMaxNumbersPerLine> column{};
+};
+
+class TorqueSum {
+public:
+    void Add(const Columns& c, std::size_t lines)
+    {
+        const double* const torques = c.column[0];
+        for (std::size_t i = 0; i < lines; ++i) {
+            StoreQuantity(sum_, orvikal::Add(torques[i], sum_));
+        }
+        count_ += lines;
+    }
+
+    void Finish(DintSumRecord& record) const
+    {
+        record.TotalJuItemCounter = static_cast<std::int32_t>(count_);
+        record.TotalJu = sum_;
+    }
+
+private:
+    double sum_ = 0.0;
+    std::uint64_t count_ = 0;
+};
+
+// The total mass runs ahead of the weighted sums: Centroid adds every mass
+// before the first product, so a fault of the total mass anywhere in the list
+// wins over a fault of a weighted sum earlier in it. A weighted-sum fault is
+// kept until the masses are all added, then raised.
+class CentroidSums {
+public:
+    explicit CentroidSums(CentroidRecord& record) : record_(record) {}
+
+    void Add(const Columns& c, std::size_t lines)
+    {
+        const double* const x = c.column[0];
+        const double* const y = c.column[1];
+        const double* const z = c.column[2];
+        const double* const m = c.column[3];
+        for (std::size_t i = 0; i < lines; ++i) {
+            StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
+        }
+        count_ += lines;
+        if (weightedFault_) {
+            return;
+        }
+        try {
+            // Each product stays in working precision until it has been added.
+            for (std::size_t i = 0; i < lines; ++i) {
+                StoreQuantity(sx_, orvikal::Add(Multiply(m[i], x[i]), sx_));
+                StoreQuantity(sy_, orvikal::Add(Multiply(m[i], y[i]), sy_));
+                StoreQuantity(sz_, orvikal::Add(Multiply(m[i], z[i]), sz_));
+            }
+        } catch (const EMathError&) {
+            weightedFault_ = std::current_exception();
+        }
+    }
+
+    void Finish()
+    {
+        record_.TotalCount = static_cast<std::int32_t>(count_);
+        if (weightedFault_) {
+            std::rethrow_exception(weightedFault_);
+        }
+        // A fault in any quotient leaves all three results at zero.
+        double qx = 0.0;
+        double qy = 0.0;
+        double qz = 0.0;
+        StoreQuantity(qx, Divide(sx_, record_.TotalM));
+        StoreQuantity(qy, Divide(sy_, record_.TotalM));
+        StoreQuantity(qz, Divide(sz_, record_.TotalM));
+        record_.TotalX = qx;
+        record_.TotalY = qy;
+        record_.TotalZ = qz;
+    }
+
+private:
+    CentroidRecord& record_;
+    double sx_ = 0.0;
+    double sy_ = 0.0;
+    double sz_ = 0.0;
+    std::uint64_t count_ = 0;
+    std::exception_ptr weightedFault_;
+};
+
+// --- A file's bytes, chunk by chunk -----------------------------------------------
+
+// One chunk of whole lines, and what its lines yielded.
+struct Chunk {
+    std::vector<char> bytes;
+    std::size_t size = 0;
+    bool last = false;  // the text ends with this chunk
+    std::exception_ptr readError;
+
+    std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
+    std::size_t lines = 0;  // lines that took part
+    std::uint64_t partRead = 0;
+
+    Columns View()
+    {
+        Columns c;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            c.column[i] = numbers[i].data();
+        }
+        return c;
+    }
+};
+
+void ParseChunk(Chunk& chunk, ListPattern pattern)
+{
+    const int wanted = PatternSize(pattern);
+    for (int i = 0; i < wanted; ++i) {
+        chunk.numbers[static_cast<std::size_t>(i)].clear();
+    }
+    chunk.partRead = 0;
+    LineNumbers numbers;
+    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+        const int got = MatchLine(line, pattern, numbers);
+        chunk.partRead += got < wanted ? 1 : 0;
+        for (int i = 0; i < wanted; ++i) {
+            chunk.numbers[static_cast<std::size_t>(i)].push_back(numbers[static_cast<std::size_t>(i)]);
+        }
+    });
+    chunk.lines = chunk.numbers[0].size();
+}
+
+// Cuts a source's bytes into chunks that end at a line break. The piece of a
+// line that a read leaves over is carried to the front of the next chunk; a
+// line longer than a chunk makes its chunk grow until the line is whole.
+class ChunkReader {
+public:
+    ChunkReader(ByteSource& source, std::size_t chunkBytes) : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)) {}
+
+    bool Done() const { return done_; }
+    bool SawText() const { return sawText_; }
+
+    // Fills the chunk; a read failure is kept in the chunk, which then ends
+    // the text.
+    void Fill(Chunk& chunk)
+    {
+        chunk.last = false;
+        chunk.readError = nullptr;
+        try {
+            FillLines(chunk);
+        } catch (...) {
+            chunk.readError = std::current_exception();
+            chunk.last = true;
+            done_ = true;
+        }
+        sawText_ = sawText_ || chunk.size > 0;
+    }
+
+private:
+    void FillLines(Chunk& chunk)
+    {
+        chunk.bytes.resize(std::max(chunk.bytes.size(), carry_.size() + chunkBytes_));
+        std::copy(carry_.begin(), carry_.end(), chunk.bytes.begin());
+        chunk.size = carry_.size();
+        carry_.clear();
+        for (;;) {
+            const bool atEnd = ReadUntilFull(chunk);
+            if (atEnd) {
+                chunk.last = true;
+                done_ = true;
+                return;
+            }
+            const char* const begin = chunk.bytes.data();
+            const char* p = begin + chunk.size;
+            while (p != begin && p[-1] != kCr && p[-1] != kLf) {
+                --p;
+            }
+            if (p != begin) {
+                carry_.assign(p, begin + chunk.size);
+                chunk.size = static_cast<std::size_t>(p - begin);
+                return;
+            }
+            chunk.bytes.resize(chunk.bytes.size() * 2);  // one line fills the chunk
+        }
+    }
+
+    // Reads until the chunk's bytes are full; true at the end of the text:
+    // the end of the source or its first zero byte.
+    bool ReadUntilFull(Chunk& chunk)
+    {
+        while (chunk.size < chunk.bytes.size()) {
+            char* const into = chunk.bytes.data() + chunk.size;
+            const std::size_t got = source_.Read(into, chunk.bytes.size() - chunk.size);
+            if (got == 0) {
+                return true;
+            }
+            if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
+                chunk.size += static_cast<std::size_t>(static_cast<const char*>(zero) - into);
+                return true;
+            }
+            chunk.size += got;
+        }
+        return false;
+    }
+
+    ByteSource& source_;
+    std::size_t chunkBytes_;
+    std::vector<char> carry_;
+    bool done_ = false;
+    bool sawText_ = false;
+};
+
+template <typename Sums>
+void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats)
+{
+    sums.Add(chunk.View(), chunk.lines);
+    stats.linesTakingPart += chunk.lines;
+    stats.partReadLines += chunk.partRead;
+    if (chunk.readError) {
+        std::rethrow_exception(chunk.readError);
+    }
+}
+
+template <typename Sums>
+void ReadOnOneThread(ChunkReader& reader, ListPattern pattern, Sums& sums, ListReadStats& stats)
+{
+    Chunk chunk;
+    while (!reader.Done()) {
+        reader.Fill(chunk);
+        ParseChunk(chunk, pattern);
+        AddChunk(chunk, sums, stats);
+    }
+}
+
+// Readers take turns at the source, each filling the next chunk in order,
+// then read their chunk's lines at the same time; the calling thread adds
+// the chunks up in order. A ring of chunks bounds what is in flight: a
+// reader waits for its chunk until the sums are done with the one before.
+template <typename Sums>
+class ParallelReading {
+public:
+    ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads)
+        : reader_(reader), pattern_(pattern), ring_(threads + kSpareChunks), state_(ring_.size(), State::Free)
+    {
+        workers_.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i) {
+            workers_.emplace_back([this] { Work(); });
+        }
+    }
+    ParallelReading(const ParallelReading&) = delete;
+    ParallelReading& operator=(const ParallelReading&) = delete;
+    ~ParallelReading()
+    {
+        {
+            const std::lock_guard lock(stateMutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_) {
+            worker.join();
+        }
+    }
+
+    void AddUp(Sums& sums, ListReadStats& stats)
+    {
+        for (std::size_t sequence = 0;; ++sequence) {
+            const std::size_t slot = sequence % ring_.size();
+            {
+                std::unique_lock lock(stateMutex_);
+                changed_.wait(lock, [&] { return state_[slot] == State::Read; });
+            }
+            Chunk& chunk = ring_[slot];
+            const bool last = chunk.last;
+            AddChunk(chunk, sums, stats);
+            if (last) {
+                return;
+            }
+            {
+                const std::lock_guard lock(stateMutex_);
+                state_[slot] = State::Free;
+            }
+            changed_.notify_all();
+        }
+    }
+
+private:
+    // Free: the sums are done with it; Reading: a reader fills it and reads
+    // its lines; Read: its lines wait to be added.
+    enum class State { Free, Reading, Read };
+    // Beyond one chunk per reader: one being added up, the rest waiting.
+    static constexpr std::size_t kSpareChunks = 4;
+
+    void Work()
+    {
+        for (;;) {
+            std::unique_lock turn(readMutex_);
+            if (reader_.Done()) {
+                return;
+            }
+            const std::size_t slot = next_++ % ring_.size();
+            {
+                std::unique_lock lock(stateMutex_);
+                changed_.wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
+                if (cancelled_) {
+                    return;
+                }
+                state_[slot] = State::Reading;
+            }
+            Chunk& chunk = ring_[slot];
+            reader_.Fill(chunk);
+            turn.unlock();
+            try {
+                ParseChunk(chunk, pattern_);
+            } catch (...) {
+                chunk.readError = std::current_exception();  // memory for the numbers ran short
+            }
+            {
+                const std::lock_guard lock(stateMutex_);
+                state_[slot] = State::Read;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    ChunkReader& reader_;
+    ListPattern pattern_;
+    std::vector<Chunk> ring_;
+    std::vector<State> state_;
+    std::size_t next_ = 0;
+    bool cancelled_ = false;
+    std::mutex readMutex_;
+    std::mutex stateMutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> workers_;
+};
+
+// Gives false when the text was empty.
+template <typename Sums>
+bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern pattern, Sums& sums,
+                ListReadStats& stats)
+{
+    stats = ListReadStats{};
+    ChunkReader reader(source, options.chunkBytes);
+    const unsigned threads = ThreadsFor(options.threads);
+    if (threads == 1) {
+        ReadOnOneThread(reader, pattern, sums, stats);
+    } else {
+        ParallelReading<Sums> reading(reader, pattern, threads);
+        reading.AddUp(sums, stats);
+    }
+    return reader.SawText();
+}
+
+// --- A list text in memory ------------------------------------------------------
+
+// Below this a list is read on the calling thread alone: starting a thread
+// costs more than reading the lines.
+constexpr std::size_t kMinPieceBytes = std::size_t{64} * 1024;
+constexpr unsigned kPiecesPerThread = 4;
+
+struct TextPiece {
+    std::string_view text;
+    std::size_t lines = 0;        // every line, empty or not
+    std::size_t takingPart = 0;   // the lines with at least one byte
+    std::size_t firstSlot = 0;    // where its first taking-part line goes
+};
+
+// Pieces of whole lines: each but the last ends just after an LF.
+std::vector<TextPiece> CutIntoPieces(std::string_view text, unsigned threads)
+{
+    const std::size_t wanted =
+        std::clamp<std::size_t>(text.size() / kMinPieceBytes, 1, std::size_t{threads} * kPiecesPerThread);
+    std::vector<TextPiece> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= wanted && start < text.size(); ++i) {
+        std::size_t end = text.size();
+        if (i < wanted) {
+            const std::size_t target = std::max(start, text.size() / wanted * i);
+            const std::size_t lf = text.find(kLf, target);
+            end = lf == std::string_view::npos ? text.size() : lf + 1;
+        }
+        pieces.push_back(TextPiece{text.substr(start, end - start)});
+        start = end;
+    }
+    return pieces;
+}
+
+// Runs task(i) for every i below count on up to `threads` threads, the
+// calling one among them.
+template <typename Task>
+void ForEachParallel(std::size_t count, unsigned threads, Task task)
+{
+    const std::size_t helpers = std::min<std::size_t>(threads, count);
+    if (helpers <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            task(i);
+        }
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            task(i);
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(helpers - 1);
+    for (std::size_t i = 1; i < helpers; ++i) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& t : pool) {
+        t.join();
+    }
+}
+
+void CountLines(TextPiece& piece)
+{
+    ForEachTextLine(piece.text, [&](std::string_view line) {
+        ++piece.lines;
+        piece.takingPart += line.empty() ? 0 : 1;
+    });
+}
+
+void ReadPiece(const TextPiece& piece, ListPattern pattern, const Columns& into)
+{
+    const auto wanted = static_cast<std::size_t>(PatternSize(pattern));
+    std::size_t slot = piece.firstSlot;
+    LineNumbers numbers;
+    ForEachTextLine(piece.text, [&](std::string_view line) {
+        if (line.empty()) {
+            return;
+        }
+        MatchLine(line, pattern, numbers);
+        for (std::size_t i = 0; i < wanted; ++i) {
+            into.column[i][slot] = numbers[i];
+        }
+        ++slot;
+    });
+}
+
+// The line count and, per piece, where its lines go in the scratch storage.
+std::size_t CountAll(std::vector<TextPiece>& pieces, unsigned threads)
+{
+    ForEachParallel(pieces.size(), threads, [&](std::size_t i) { CountLines(pieces[i]); });
+    std::size_t lines = 0;
+    std::size_t slot = 0;
+    for (TextPiece& piece : pieces) {
+        piece.firstSlot = slot;
+        slot += piece.takingPart;
+        lines += piece.lines;
+    }
+    return lines;
+}
+
+std::size_t TakingPart(const std::vector<TextPiece>& pieces)
+{
+    return pieces.empty() ? 0 : pieces.back().firstSlot + pieces.back().takingPart;
+}
+
+void ReadAll(const std::vector<TextPiece>& pieces, ListPattern pattern, const Columns& into, unsigned threads)
+{
+    ForEachParallel(pieces.size(), threads, [&](std::size_t i) { ReadPiece(pieces[i], pattern, into); });
+}
+
+}  // namespace
+
+unsigned AvailableCores()
+{
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
+// --- Sources ------------------------------------------------------------------
+
+namespace {
+
+class FileSource final : public ByteSource {
+public:
+    FileSource(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    ~FileSource() override
+    {
+        if (owned_) {
+            ::close(fd_);
+        }
+    }
+
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, size);
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) {
+                throw EFOpenError("Cannot open file " + name_);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    std::string name_;
+    bool owned_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
+{
+    if (path == "-") {
+        return std::make_unique<FileSource>(STDIN_FILENO, path, false);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw EFOpenError("Cannot open file " + path);
+    }
+    if (S_ISREG(info.st_mode)) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    return std::make_unique<FileSource>(fd, path, true);
+}
+
+// --- The calculations ---------------------------------------------------------
+
+ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
+                          ListReadStats& stats)
+{
+    record = DintSumRecord{};
+    TorqueSum sums;
+    if (!StreamList(source, options, ListPattern::Torque, sums, stats)) {
+        return ListFailure::NoLines;
+    }
+    sums.Finish(record);
+    return ListFailure::None;
+}
+
+ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
+                           ListReadStats& stats)
+{
+    record = CentroidRecord{};
+    CentroidSums sums(record);
+    if (!StreamList(source, options, ListPattern::PointMass, sums, stats)) {
+        record = CentroidRecord{};
+        return ListFailure::NoLines;
+    }
+    sums.Finish();
+    return ListFailure::None;
+}
+
+ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, unsigned threads)
+{
+    record = DintSumRecord{};
+    threads = ThreadsFor(threads);
+    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
+    const std::size_t n = CountAll(pieces, threads);
+    if (n == 0) {
+        return ListFailure::NoLines;
+    }
+    ScratchSequence torques;
+    if (!torques.Obtain(n)) {
+        return ListFailure::TorqueStorage;
+    }
+    Columns columns;
+    columns.column[0] = torques.Data();
+    ReadAll(pieces, ListPattern::Torque, columns, threads);
+    TorqueSum sums;
+    sums.Add(columns, TakingPart(pieces));
+    sums.Finish(record);
+    return ListFailure::None;
+}
+
+ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, unsigned threads)
+{
+    record = CentroidRecord{};
+    threads = ThreadsFor(threads);
+    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
+    const std::size_t n = CountAll(pieces, threads);
+    if (n == 0) {
+        return ListFailure::NoLines;
+    }
+    ScratchSequence x;
+    ScratchSequence y;
+    ScratchSequence z;
+    if (!x.Obtain(n)) {
+        return ListFailure::XStorage;
+    }
+    if (!y.Obtain(n)) {
+        return ListFailure::YStorage;
+    }
+    if (!z.Obtain(n)) {
+        return ListFailure::ZStorage;
+    }
+    ScratchSequence m;
+    if (!m.Obtain(n)) {
+        return ListFailure::MassStorage;
+    }
+    const Columns columns{{x.Data(), y.Data(), z.Data(), m.Data()}};
+    ReadAll(pieces, ListPattern::PointMass, columns, threads);
+    CentroidSums sums(record);
+    sums.Add(columns, TakingPart(pieces));
+    sums.Finish();
+    return ListFailure::None;
+}
+
+}  // namespace orvikal

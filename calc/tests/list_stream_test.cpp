@@ -1,0 +1,351 @@
+#include "calc/list_stream.h"
+
+#include "calc/errors.h"
+#include "calc/list_file.h"
+#include "calc/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orvikal {
+namespace {
+
+using testing::Bits;
+
+// A source that hands out at most `piece` bytes a read, as a pipe may.
+class TextSource final : public ByteSource {
+public:
+    explicit TextSource(std::string text, std::size_t piece = 1 << 20) : text_(std::move(text)), piece_(piece) {}
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        const std::size_t n = std::min({size, piece_, text_.size() - at_});
+        std::copy_n(text_.data() + at_, n, buffer);
+        at_ += n;
+        return n;
+    }
+
+private:
+    std::string text_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+};
+
+// Everything a run leaves behind, so two runs compare in one expression.
+struct Outcome {
+    ListFailure failure = ListFailure::None;
+    std::string fault;  // the fault's message, empty without one
+    std::vector<std::uint64_t> record;
+    std::uint64_t partRead = 0;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << "failure " << static_cast<int>(o.failure) << " fault '" << o.fault << "' part-read " << o.partRead
+        << " record";
+    for (const std::uint64_t bits : o.record) {
+        out << ' ' << std::hex << bits << std::dec;
+    }
+    return out;
+}
+
+std::vector<std::uint64_t> RecordBits(const DintSumRecord& r)
+{
+    return {Bits(r.TotalJu), static_cast<std::uint64_t>(r.TotalJuItemCounter)};
+}
+
+std::vector<std::uint64_t> RecordBits(const CentroidRecord& r)
+{
+    return {Bits(r.TotalM), Bits(r.TotalX), Bits(r.TotalY), Bits(r.TotalZ), static_cast<std::uint64_t>(r.TotalCount)};
+}
+
+template <typename Record, typename Run>
+Outcome Capture(Run run)
+{
+    Outcome outcome;
+    Record record{7, 7};
+    try {
+        outcome.failure = run(record, outcome.partRead);
+    } catch (const EMathError& e) {
+        outcome.fault = e.Message();
+        outcome.partRead = 0;  // a fault ends the reading wherever it happens
+    }
+    outcome.record = RecordBits(record);
+    return outcome;
+}
+
+// What the window computes after loading the same bytes from a file.
+template <typename Record>
+Outcome LoadedAndPressed(const std::string& bytes, ListPattern pattern,
+                         ListFailure (*calculate)(const LineList&, Record&))
+{
+    std::string text;
+    LineBreakNormaliser breaks;
+    breaks.Append(text, bytes.data(), bytes.data() + bytes.size());
+    breaks.Finish(text);
+    const LineList lines = ListLines(text);
+    return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
+        for (const std::string_view line : lines) {
+            const int wanted = pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
+            partRead += !line.empty() && NumbersInLine(line, pattern) < wanted ? 1 : 0;
+        }
+        return calculate(lines, record);
+    });
+}
+
+template <typename Record>
+Outcome Streamed(const std::string& bytes, ListReadOptions options, std::size_t piece,
+                 ListFailure (*stream)(ByteSource&, const ListReadOptions&, Record&, ListReadStats&))
+{
+    return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
+        TextSource source(bytes, piece);
+        ListReadStats stats;
+        const ListFailure failure = stream(source, options, record, stats);
+        partRead = stats.partReadLines;
+        return failure;
+    });
+}
+
+// Every thread count and chunk sizes from one byte up, each with reads of
+// a few bytes and of whole chunks, against the window over the same bytes.
+void ExpectSameAsWindow(const std::string& bytes, const std::string& what)
+{
+    const Outcome torque = LoadedAndPressed<DintSumRecord>(bytes, ListPattern::Torque, &DintSum);
+    const Outcome centroid = LoadedAndPressed<CentroidRecord>(bytes, ListPattern::PointMass, &Centroid);
+    for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                        std::size_t{64}, kListChunkBytes}) {
+            for (const std::size_t piece : {std::size_t{5}, std::size_t{1} << 20}) {
+                const ListReadOptions options{threads, chunk};
+                const std::string where = what + ", " + std::to_string(threads) + " threads, chunks of " +
+                                          std::to_string(chunk) + ", reads of " + std::to_string(piece);
+                EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, piece, &StreamDintSum), torque) << where;
+                EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, piece, &StreamCentroid), centroid) << where;
+            }
+        }
+    }
+}
+
+struct StreamCase {
+    const char* name;
+    std::string bytes;
+};
+
+TEST(StreamList, GivesTheWindowsResultsForEveryThreadCountAndChunkSize)
+{
+    using namespace std::string_literals;
+    const StreamCase cases[] = {
+        {"default torque list", "10\r\n-15\r\n25\r\n30\r\n\r\n"},
+        {"default point-mass list", "1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n\r\n"},
+        {"empty file", ""},
+        {"zero byte first", "\0" "10\r\n"s},
+        {"one CR LF", "\r\n"},
+        {"lone CRs", "1,0,0,1\r0,2,0,2\r0,0,3,3\r"},
+        {"lone LFs", "1,0,0,1\n0,2,0,2\n\n0,0,3,3"},
+        {"LF CR is two breaks", "1,1,1,1\n\r2,2,2,2\n\r"},
+        {"mixed breaks", "1,0,0,1\r\n2,0,1,1\r3,1,1,1\n\r\n\n4,4,4,4"},
+        {"text ends at a zero byte", "1,2,3,4\r\n5,6,7,8\0" "9,9,9,9\r\n"s},
+        {"blanks and words take part", "1,0,0,1\r\n   \r\nabc\r\n1 ,2,3,4\r\n2,4,6,2"},
+        {"multi-byte characters", "1\xef\xbc\x8c" "2,3,4\r\n中,文\r\n2,4,6,2\r\n\xe4\xb8\xad" "5,5,5,5"},
+        {"byte-order mark", "\xef\xbb\xbf" "1,2,3,4\r\n2,2,2,2"},
+        {"decimal comma and text after", "2,5\r\n10 N*m\r\n1,0,0,1;x"},
+        {"both infinities", "+INF\r\n-INF\r\n"},
+        {"zero mass", "1,0,0,1\r\n2,0,0,-1"},
+        {"running mass overflows", "0,0,0,1e308\r\n0,0,0,1e308\r\n0,0,0,1"},
+        {"zero times infinity", "+INF,0,0,0\r\n0,0,0,1"},
+        // A weighted-sum fault early, then the total mass overflows later,
+        // in another chunk: the total mass is added first, so it wins.
+        {"mass fault after a weighted fault", "+INF,0,0,0\r\n1,1,1,1\r\n0,0,0,1e308\r\n0,0,0,1e308"},
+        {"long line", std::string(300, '0') + "1.5,2,3,4\r\n" + std::string(200, ' ') + "7"},
+    };
+    for (const StreamCase& c : cases) {
+        ExpectSameAsWindow(c.bytes, c.name);
+    }
+}
+
+// Lines of every kind with every break, cut anywhere by the chunk sizes.
+std::string RandomList(std::mt19937_64& rng)
+{
+    static const char* const kPieces[] = {"1", "-2.5", "3e2", "0.125", ",", ", ", " ", "x", "中", "\xef\xbc\x8c",
+                                          "+INF", "1e308", "\t", "7.", ".5", "-0", "1e-320"};
+    static const char* const kBreaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\n\r\n"};
+    std::string text;
+    const int lines = std::uniform_int_distribution<int>(0, 40)(rng);
+    for (int i = 0; i < lines; ++i) {
+        const int pieces = std::uniform_int_distribution<int>(0, 8)(rng);
+        for (int j = 0; j < pieces; ++j) {
+            text += kPieces[std::uniform_int_distribution<std::size_t>(0, std::size(kPieces) - 1)(rng)];
+        }
+        text += kBreaks[std::uniform_int_distribution<std::size_t>(0, std::size(kBreaks) - 1)(rng)];
+    }
+    if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) {
+        text.insert(std::uniform_int_distribution<std::size_t>(0, text.size())(rng), 1, '\0');
+    }
+    return text;
+}
+
+TEST(StreamList, RandomListsGiveTheWindowsResults)
+{
+    std::mt19937_64 rng(20211222);
+    for (int i = 0; i < 100; ++i) {
+        ExpectSameAsWindow(RandomList(rng), "random list " + std::to_string(i));
+    }
+}
+
+TEST(StreamList, CountsTheLinesReadOnlyInPart)
+{
+    TextSource source("1,2,3,4\r\n1,2\r\n\r\nabc\r\n   \r\n5,6,7,8");
+    CentroidRecord record;
+    ListReadStats stats;
+    ASSERT_EQ(StreamCentroid(source, {}, record, stats), ListFailure::None);
+    EXPECT_EQ(stats.linesTakingPart, 5U);
+    EXPECT_EQ(stats.partReadLines, 3U);
+}
+
+// A file the list box cannot hold, read from disk with every core: every
+// line is counted and the sum is exact.
+TEST(StreamList, ReadsAFileLargerThanTheListCapacity)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("orvikal-stream-" + std::to_string(::getpid()) + ".txt");
+    const std::string block = [] {
+        std::string b;
+        for (int i = 0; i < 4096; ++i) {
+            b += "1\r\n2\n\r\n";  // three lines, two of them taking part
+        }
+        return b;
+    }();
+    const std::size_t blocks = kListCapacity / block.size() + 2;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        for (std::size_t i = 0; i < blocks; ++i) {
+            ASSERT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        }
+        ::close(fd);
+    }
+    ASSERT_GT(std::filesystem::file_size(path), kListCapacity);
+    for (const unsigned threads : {1U, 0U}) {
+        DintSumRecord record;
+        ListReadStats stats;
+        ASSERT_EQ(StreamDintSum(*OpenListSource(path.string()), {threads}, record, stats), ListFailure::None);
+        const std::uint64_t lines = std::uint64_t{blocks} * 4096 * 2;
+        EXPECT_EQ(stats.linesTakingPart, lines);
+        EXPECT_EQ(record.TotalJuItemCounter, static_cast<std::int32_t>(lines));
+        EXPECT_EQ(record.TotalJu, 1.5 * static_cast<double>(lines));
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(OpenListSource, NamesTheFileItCannotOpen)
+{
+    for (const std::string path : {"/nonexistent/list.txt", "/"}) {
+        try {
+            OpenListSource(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        }
+    }
+}
+
+// --- The window's texts in memory ----------------------------------------------
+
+template <typename Record>
+Outcome Pressed(const std::string& text, ListFailure (*calculate)(const LineList&, Record&))
+{
+    const LineList lines = ListLines(text);
+    return Capture<Record>([&](Record& record, std::uint64_t&) { return calculate(lines, record); });
+}
+
+template <typename Record>
+Outcome InParallel(const std::string& text, unsigned threads,
+                   ListFailure (*calculate)(std::string_view, Record&, unsigned))
+{
+    return Capture<Record>([&](Record& record, std::uint64_t&) { return calculate(text, record, threads); });
+}
+
+// Long enough to be cut into pieces, with a fault or an odd line at the end.
+std::string LongText(std::mt19937_64& rng, std::size_t lines, const std::string& tail)
+{
+    std::uniform_real_distribution<double> value(-999.0, 999.0);
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            text += std::to_string(value(rng));
+            text += j < 3 ? "," : "";
+        }
+        text += i % 3 == 0 ? "\n" : "\r\n";
+        if (i % 1000 == 0) {
+            text += "\r\n";
+        }
+    }
+    return text + tail;
+}
+
+TEST(ListOfText, GivesTheSameBitsAsTheLineListOnEveryThreadCount)
+{
+    std::mt19937_64 rng(7);
+    const std::string texts[] = {
+        "",
+        "\r\n",
+        "10\r\n-15\r\n25\r\n30\r\n\r\n",
+        "1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n\r\n",
+        "a\rb\r\n5\r",
+        LongText(rng, 50'000, ""),
+        LongText(rng, 50'000, "\r\n+INF,0,0,0\r\n"),
+        LongText(rng, 50'000, "0,0,0,1e308\r\n0,0,0,1e308"),
+        LongText(rng, 50'000, "\r\n\r\n7,7,7"),
+    };
+    for (const std::string& text : texts) {
+        const Outcome torque = Pressed<DintSumRecord>(text, &DintSum);
+        const Outcome centroid = Pressed<CentroidRecord>(text, &Centroid);
+        for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+            const std::string what = text.substr(0, 20) + ", " + std::to_string(threads) + " threads";
+            EXPECT_EQ(InParallel<DintSumRecord>(text, threads, &DintSumOfText), torque) << what;
+            EXPECT_EQ(InParallel<CentroidRecord>(text, threads, &CentroidOfText), centroid) << what;
+        }
+    }
+    EXPECT_EQ(ScratchSequencesInUse(), 0U);
+}
+
+TEST(ListOfText, ObtainsTheSameStorageAndFailsTheSameWay)
+{
+    std::mt19937_64 rng(9);
+    const std::string text = LongText(rng, 30'000, "");
+    const std::size_t lines = ListLines(text).size();
+    for (int refused = 0; refused < 5; ++refused) {
+        std::vector<std::size_t> asked;
+        SetScratchGate([&](std::size_t slots) {
+            asked.push_back(slots);
+            return static_cast<int>(asked.size()) - 1 != refused;
+        });
+        CentroidRecord record;
+        const ListFailure failure = CentroidOfText(text, record, 4);
+        const std::vector<std::size_t> centroidAsked = asked;
+        asked.clear();
+        DintSumRecord sum;
+        const ListFailure sumFailure = DintSumOfText(text, sum, 4);
+        SetScratchGate(nullptr);
+        static constexpr ListFailure kCentroid[] = {ListFailure::XStorage, ListFailure::YStorage,
+                                                    ListFailure::ZStorage, ListFailure::MassStorage,
+                                                    ListFailure::None};
+        EXPECT_EQ(failure, kCentroid[refused]) << refused;
+        EXPECT_EQ(centroidAsked, std::vector<std::size_t>(std::min(refused + 1, 4), lines)) << refused;
+        EXPECT_EQ(sumFailure, refused == 0 ? ListFailure::TorqueStorage : ListFailure::None) << refused;
+        EXPECT_EQ(ScratchSequencesInUse(), 0U);
+    }
+}
+
+}  // namespace
+}  // namespace orvikal
