@@ -2,6 +2,8 @@
 
 #include "calc/number_text.h"
 #include "ui/UMain.h"
+#include "ui/command_line.h"
+#include "ui/display_check.h"
 #include "ui/exception_guard.h"
 #include "ui/services.h"
 
@@ -9,6 +11,8 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLocale>
+
+#include <memory>
 
 // The resources live in a static library, so the linker would drop their
 // registration unless something names it.
@@ -102,7 +106,20 @@ void SetUpApplication(QApplication& app)
 
 int RunApplication(int& argc, char** argv)
 {
+    // Answers on the terminal come before any display is looked for.
+    if (WantsCommandLine(argc, argv)) {
+        return RunCommandLine(argc, argv);
+    }
+    if (!DisplayNamed(argc, argv)) {
+        ReportNoDisplay();
+        return kNoDisplayStatus;
+    }
+    auto displayGuard = std::make_unique<DisplayConnectionGuard>();
     QApplication app(argc, argv);
+    displayGuard.reset();
+    if (const int status = CheckWindowArguments(QCoreApplication::arguments()); status != 0) {
+        return status;
+    }
     MessageBoxService messages;
     QtFileDialogService files;
     QtDesktopService desktop;

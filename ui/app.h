@@ -33,8 +33,10 @@ QIcon ProgramIcon();
 // icon, fonts, decimal symbol, resources.
 void SetUpApplication(QApplication& app);
 
-// The entry point's body: set up, build both windows, run the event loop. A
-// start-up failure is shown in one error box. Always returns 0.
+// The entry point's body. The command line answers without a window (its
+// own exit status); with no display the one line and status 1; otherwise:
+// set up, build both windows, run the event loop, where a start-up failure
+// is shown in one error box and the status is 0.
 int RunApplication(int& argc, char** argv);
 
 }  // namespace orvikal::ui
