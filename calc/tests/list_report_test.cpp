@@ -11,8 +11,8 @@
 namespace orvikal {
 namespace {
 
-using testing::Bits;
-using testing::FromBits;
+using test_support::Bits;
+using test_support::FromBits;
 
 double ReadBack(const std::string& json)
 {

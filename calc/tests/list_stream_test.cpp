@@ -19,7 +19,7 @@
 namespace orvikal {
 namespace {
 
-using testing::Bits;
+using test_support::Bits;
 
 // A source that hands out at most `piece` bytes a read, as a pipe may.
 class TextSource final : public ByteSource {
