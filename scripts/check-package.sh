@@ -12,6 +12,7 @@ if [ $# -ne 1 ]; then
   exit 2
 fi
 build=$(cd "$1" && pwd)
+source=$(cd "$(dirname "$0")/.." && pwd)
 
 failures=0
 fail()
@@ -73,6 +74,18 @@ if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
   grep -qx 'Exec=orvikal' "$desktop" || fail "the desktop entry does not run orvikal"
   grep -qx 'Icon=orvikal' "$desktop" || fail "the desktop entry does not name the orvikal icon"
+  # Docks tie a window to its launcher by the class part of WM_CLASS, which
+  # the program sets to its ASCII name (ui.smoke_xvfb checks the window's).
+  grep -qx 'StartupWMClass=Orvikal' "$desktop" || fail "the desktop entry has no StartupWMClass=Orvikal"
+  categories=$(sed -n 's/^Categories=//p' "$desktop")
+  main_categories=0
+  for category in ${categories//;/ }; do
+    case "$category" in
+      AudioVideo | Audio | Video | Development | Education | Game | Graphics | Network | Office | Science | \
+        Settings | System | Utility) main_categories=$((main_categories + 1)) ;;
+    esac
+  done
+  [ "$main_categories" -eq 1 ] || fail "the desktop entry names $main_categories main categories: $categories"
 fi
 if [ -f "$metainfo" ]; then
   appstreamcli validate --no-net "$metainfo" >/dev/null || {
@@ -80,20 +93,48 @@ if [ -f "$metainfo" ]; then
     fail "appstreamcli rejects the metadata"
   }
   grep -q '<url type="homepage">[^<]' "$metainfo" || fail "the metadata names no homepage"
+  # The README's pictures, by their file names, and a release of this version.
+  for picture in "$source"/docs/screenshot-*.png; do
+    grep -q "<image[^>]*>https://[^<]*/$(basename "$picture")</image>" "$metainfo" ||
+      fail "the metadata has no screenshot $(basename "$picture")"
+  done
+  version=$(dpkg-deb -f "$deb" Version)
+  grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" ||
+    fail "the metadata has no release entry for $version"
 fi
 
-# Lintian's errors fail the check; its warnings are shown for the record.
-lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+# Lintian's errors and any hardening tag, at every level, fail the check; the
+# other tags are shown for the record.
+lintian_out=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 [ -z "$lintian_out" ] || printf 'lintian:\n%s\n' "$lintian_out"
 if grep -q '^E:' <<<"$lintian_out"; then
   fail "lintian reports errors"
 fi
+if grep -q '^[A-Z]: [^ ]*: hardening-' <<<"$lintian_out"; then
+  fail "lintian reports missing hardening flags"
+fi
+# The one override stands only while every source of the program really is
+# compiled with fortification.
+unfortified=$(awk '
+  /"command":/ { command = $0 }
+  /"file":/ && /\/(calc|ui)\// && !/\/tests\// && command !~ /-D_FORTIFY_SOURCE=2/ { print $2 }
+' "$build/compile_commands.json")
+[ -z "$unfortified" ] || fail "compiled without -D_FORTIFY_SOURCE=2: $unfortified"
 
 # dpkg-shlibdeps must have added the Qt libraries the executable links.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib"
+done
+# The layout's metrics were made for the Ming face: no other font may stand in.
+grep -Eq '(^|, )fonts-arphic-uming(,|$)' <<<"$depends" || fail "Depends lacks fonts-arphic-uming alone"
+! grep -q 'fonts-noto' <<<"$depends" || fail "Depends allows another Chinese font"
+! grep -q 'libqt6svg6' <<<"$depends" || fail "Depends names libqt6svg6, which nothing uses"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+for package in xchm xdg-utils qt6-translations-l10n; do
+  grep -q "\b$package\b" <<<"$recommends" || fail "Recommends lacks $package"
 done
 
 if [ "$failures" -ne 0 ]; then

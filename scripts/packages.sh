@@ -1,6 +1,7 @@
 # Package lists shared by ./run and ./test (sourced).
 BUILD_PACKAGES=(cmake g++ make pkg-config)
-UI_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-arphic-uming fp-utils-3.2.2)
+# qt6-translations-l10n: Qt's own dialogs and context menus in the desktop's language.
+UI_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-arphic-uming qt6-translations-l10n fp-utils-3.2.2)
 # cpack -G DEB computes the shared-library dependencies with dpkg-shlibdeps.
 PACKAGE_PACKAGES=(dpkg-dev)
 # clang with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh) and
