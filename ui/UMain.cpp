@@ -5,6 +5,7 @@
 #include "calc/number_text.h"
 #include "ui/UAboutBox.h"
 #include "ui/app.h"
+#include "ui/button_keys.h"
 #include "ui/exception_guard.h"
 #include "ui/list_text.h"
 #include "ui/menu_accelerators.h"
@@ -327,17 +328,35 @@ void TFrmMain::MnuContentClick()
 {
     const QString path = HelpFilePath();
     if (QFileInfo(path).isFile()) {
-        desktop_.Open(QUrl::fromLocalFile(path));
+        OpenOnDesktop(QUrl::fromLocalFile(path),
+                      QStringLiteral("桌面不能打开帮助文件") + path +
+                          QStringLiteral("：请安装CHM帮助文件阅读器（Debian软件包xchm）和xdg-utils。\r\n") +
+                          QStringLiteral("The desktop can not open the help file ") + path +
+                          QStringLiteral(": install a CHM viewer (Debian package xchm) and xdg-utils."));
         return;
     }
-    messages_.Show(QStringLiteral("不能打开帮助文件") + path + QStringLiteral("\r\n") +
-                       QStringLiteral("Can not Open Help File") + path,
-                   QStringLiteral("系统提示System Hint"), MessageKind::Warning);
+    ShowHint(QStringLiteral("不能打开帮助文件") + path + QStringLiteral("\r\n") + QStringLiteral("Can not Open Help File") +
+             path);
 }
 
 void TFrmMain::MnuWebClick()
 {
-    desktop_.Open(QUrl(ProductWebAddress()));
+    const QString address = ProductWebAddress();
+    OpenOnDesktop(QUrl(address), QStringLiteral("桌面不能打开网页") + address +
+                                     QStringLiteral("：请安装网页浏览器（例如Debian软件包firefox-esr）和xdg-utils。\r\n") +
+                                     QStringLiteral("The desktop can not open the web page ") + address +
+                                     QStringLiteral(": install a web browser (such as the Debian package firefox-esr) "
+                                                    "and xdg-utils."));
+}
+
+void TFrmMain::OpenOnDesktop(const QUrl& url, const QString& failure)
+{
+    desktop_.Open(url, *this, [this, failure] { RunGuarded(messages_, [this, &failure] { ShowHint(failure); }); });
+}
+
+void TFrmMain::ShowHint(const QString& text)
+{
+    messages_.Show(text, QStringLiteral("系统提示System Hint"), MessageKind::Warning);
 }
 
 void TFrmMain::MnuAboutClick()
@@ -434,6 +453,10 @@ void TFrmMain::SetUpFrame()
     autoSelect_ = new AutoSelect(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         autoSelect_->Watch(*edit);
+    }
+    auto* pressOnEnter = new PressOnEnter(this);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        pressOnEnter->Watch(*button);
     }
 }
 

@@ -173,6 +173,10 @@ private:
     // puts it there: a single-line box selects its text, a list box keeps
     // its caret and selection.
     void Navigate(QWidget& page, QWidget& control);
+    // Hands the file or address to the desktop; when nothing opens it, the
+    // failure text shows in a hint box.
+    void OpenOnDesktop(const QUrl& url, const QString& failure);
+    void ShowHint(const QString& text);
 
     struct MenuCaptions {
         std::vector<QAction*> entries;

@@ -5,10 +5,12 @@
 #include "ui/command_line.h"
 #include "ui/display_check.h"
 #include "ui/exception_guard.h"
+#include "ui/qt_translations.h"
 #include "ui/services.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QLocale>
 
@@ -39,6 +41,12 @@ const QStringList& CjkFaces()
     return faces;
 }
 
+// The faces of fonts-arphic-uming, which carry bitmaps drawn for 12 pixels.
+bool IsBitmapFace(const QString& family)
+{
+    return family.startsWith(QStringLiteral("AR PL UMing"), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 QString ApplicationTitle()
@@ -46,15 +54,27 @@ QString ApplicationTitle()
     return QStringLiteral("Orvikal运动学计算软件");
 }
 
-QFont WindowFont()
+QFont WindowFont(qreal devicePixelRatio)
 {
     QFont font(QString::fromUtf8(kWindowFontFamily));
     font.setPixelSize(kWindowFontPixels);
-    font.setStyleStrategy(QFont::NoAntialias);
+    // Scaled, the bitmaps give way to outlines, which without anti-aliasing
+    // lose the strokes that tell "l" from "1".
+    const bool ownPixelSize = qFuzzyCompare(devicePixelRatio, 1.0);
+    if (ownPixelSize && IsBitmapFace(QFontInfo(font).family())) {
+        font.setStyleStrategy(QFont::NoAntialias);
+    }
     // Every property counts as set, so a control given this font keeps it
     // whatever its parent has.
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
+}
+
+QFont WindowFont()
+{
+    // One font for every screen: on a desktop that mixes ratios the text
+    // stays smooth on the scaled screens rather than broken on them.
+    return WindowFont(qGuiApp->devicePixelRatio());
 }
 
 void InstallFontSubstitutions()
@@ -71,6 +91,17 @@ bool HasCjkFace()
         }
     }
     return false;
+}
+
+void WarnWhenNoChineseFace(MessageService& messages)
+{
+    if (HasCjkFace()) {
+        return;
+    }
+    messages.Show(QStringLiteral("没有安装中文字体，中文文字无法显示：请安装Debian软件包fonts-arphic-uming。\r\n"
+                                 "No Chinese font is installed, so the Chinese captions cannot be shown: install "
+                                 "the Debian package fonts-arphic-uming."),
+                  QStringLiteral("系统提示System Hint"), MessageKind::Warning);
 }
 
 void ApplyDesktopDecimalSeparator()
@@ -92,15 +123,14 @@ QIcon ProgramIcon()
 void SetUpApplication(QApplication& app)
 {
     InitResources();
-    // The title goes in as the application's name, never as its display
-    // name: X11 window captions would get a set display name appended.
-    QApplication::setApplicationName(ApplicationTitle());
+    // The title is no name of the application's: X11 would take it, raw
+    // UTF-8, for the windows' class, and a display name would be appended to
+    // every caption. Error boxes take it from ApplicationTitle().
+    QApplication::setApplicationName(QLatin1String(kProgramName));
+    QGuiApplication::setDesktopFileName(QLatin1String(kDesktopFileName));
     app.setWindowIcon(ProgramIcon());
+    InstallQtTranslations(app, QLocale::system());
     InstallFontSubstitutions();
-    if (!HasCjkFace()) {
-        qWarning(
-            "No Chinese font face is installed (Debian package fonts-arphic-uming): captions will not be readable");
-    }
     ApplyDesktopDecimalSeparator();
 }
 
@@ -128,6 +158,7 @@ int RunApplication(int& argc, char** argv)
         // The main window builds the About box; both live until the end.
         TFrmMain frmMain({messages, files, desktop});
         frmMain.show();
+        WarnWhenNoChineseFace(messages);
         QApplication::exec();
     });
     return 0;

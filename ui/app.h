@@ -9,19 +9,37 @@
 class QApplication;
 
 namespace orvikal::ui {
+class MessageService;
+}
+
+namespace orvikal::ui {
 
 // The application's own title: the caption of every error box. The main
 // window's caption differs from it.
 QString ApplicationTitle();
 
-// The window font: "宋体" at 12 pixels, drawn without anti-aliasing so the
-// Ming face's built-in bitmaps are used. The family is mapped to installed
-// CJK faces by InstallFontSubstitutions.
+// The program's name for the desktop: ASCII, the class of its windows
+// (WM_CLASS) that the desktop entry's StartupWMClass matches.
+inline constexpr const char* kProgramName = "Orvikal";
+// The desktop entry's name without ".desktop", by which Wayland and docks
+// tie the windows to their launcher.
+inline constexpr const char* kDesktopFileName = "io.github.orvikal.Orvikal";
+
+// The window font: "宋体" at 12 pixels. The family is mapped to installed CJK
+// faces by InstallFontSubstitutions. Where the Ming face is drawn at its own
+// 12 device pixels its built-in bitmaps are used, without anti-aliasing;
+// at any other device pixel ratio the bitmaps are unavailable and the
+// outlines are anti-aliased. The one-argument form is for a given ratio, the
+// other for the highest ratio of the screens.
+QFont WindowFont(qreal devicePixelRatio);
 QFont WindowFont();
 void InstallFontSubstitutions();
 // True when one of the faces "宋体" maps to is installed; Qt 6.4 can crash
 // drawing Chinese with no CJK face at all.
 bool HasCjkFace();
+// Tells the user once, in a warning box, which package brings the Chinese
+// face, when HasCjkFace() is false.
+void WarnWhenNoChineseFace(MessageService& messages);
 
 // Reads the desktop's decimal symbol into the number rules.
 void ApplyDesktopDecimalSeparator();

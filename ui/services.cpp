@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QProcess>
 
 namespace orvikal::ui {
 
@@ -88,9 +88,31 @@ QString QtDesktopService::ExecutablePath() const
     return resolved.isEmpty() ? QCoreApplication::applicationFilePath() : resolved;
 }
 
-void QtDesktopService::Open(const QUrl& url)
+void QtDesktopService::Open(const QUrl& url, QObject& context, std::function<void()> failed)
 {
-    QDesktopServices::openUrl(url);
+    // Qt's own openUrl starts the opener detached and so only knows whether
+    // it started; the opener's exit status says whether anything opened.
+    // Parented to the context, the process and its report go with it.
+    auto* opener = new QProcess(&context);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int exitCode, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if (status != QProcess::NormalExit || exitCode != 0) {
+                             failed();
+                         }
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            opener->deleteLater();
+            failed();
+        }
+    });
+    opener->start();
 }
 
 }  // namespace orvikal::ui

@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace orvikal::ui {
@@ -64,15 +66,19 @@ public:
     virtual ~DesktopService() = default;
     // The full path of the running program, links resolved.
     virtual QString ExecutablePath() const = 0;
-    // Asks the desktop to open a file or web address in whatever handles it.
-    // Returns at once; whether the desktop managed is not reported.
-    virtual void Open(const QUrl& url) = 0;
+    // Asks the desktop to open a file or web address in whatever handles it
+    // and returns at once. When the desktop turns out to have nothing to open
+    // it with, `failed` runs later from the event loop, and never once
+    // `context` is gone.
+    virtual void Open(const QUrl& url, QObject& context, std::function<void()> failed) = 0;
 };
 
+// The desktop's opener, xdg-open, which every Linux desktop provides and
+// whose exit status says whether anything took the file or address.
 class QtDesktopService final : public DesktopService {
 public:
     QString ExecutablePath() const override;
-    void Open(const QUrl& url) override;
+    void Open(const QUrl& url, QObject& context, std::function<void()> failed) override;
 };
 
 }  // namespace orvikal::ui

@@ -52,7 +52,7 @@ private:
 class NoDesktop final : public DesktopService {
 public:
     QString ExecutablePath() const override { return {}; }
-    void Open(const QUrl&) override {}
+    void Open(const QUrl&, QObject&, std::function<void()>) override {}
 };
 
 void WritePointMassFile(const QString& path)

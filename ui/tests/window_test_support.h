@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -81,11 +82,20 @@ private:
     }
 };
 
+// Records what the window asks the desktop to open; with `opens` false the
+// desktop has nothing to open it with, and says so at once.
 class DesktopRecorder final : public DesktopService {
 public:
     QString ExecutablePath() const override { return executable; }
-    void Open(const QUrl& url) override { opened.push_back(url); }
+    void Open(const QUrl& url, QObject&, std::function<void()> failed) override
+    {
+        opened.push_back(url);
+        if (!opens) {
+            failed();
+        }
+    }
     QString executable = QStringLiteral("/nonexistent/orvikal");
+    bool opens = true;
     std::vector<QUrl> opened;
 };
 
