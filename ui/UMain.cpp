@@ -10,6 +10,7 @@
 #include "ui/list_text.h"
 #include "ui/menu_accelerators.h"
 #include "ui/panel_boxes.h"
+#include "ui/screen_fit.h"
 #include "ui/widget_hooks.h"
 #include "ui_UMain.h"
 
@@ -188,6 +189,10 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
     BindBoxes();
     ConnectHandlers();
     aboutBox_ = new TAboutBox(this);
+    // Before the first showing: moving the pages later would show them anew.
+    if (const QScreen* opensOn = screen()) {
+        pageScroller_ = FitToScreen(*this, opensOn->availableGeometry(), kAssumedWindowFrame);
+    }
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -501,7 +506,9 @@ void TFrmMain::showEvent(QShowEvent* event)
     if (!placed_ && !event->spontaneous()) {
         placed_ = true;
         if (const QScreen* desktop = screen()) {
-            move(CentredPosition(frameGeometry().size(), desktop->virtualGeometry()));
+            // A window fitted to the screen is centred in what it was fitted to.
+            const QRect room = pageScroller_ != nullptr ? desktop->availableGeometry() : desktop->virtualGeometry();
+            move(CentredPosition(frameGeometry().size(), room));
         }
     }
 }

@@ -20,6 +20,7 @@
 class QAction;
 class QLocale;
 class QPlainTextEdit;
+class QScrollArea;
 
 namespace Ui {
 class TFrmMain;
@@ -196,6 +197,8 @@ private:
     std::vector<std::unique_ptr<Box>> boxes_;
     QStringList bindingFaults_;
     AutoSelect* autoSelect_ = nullptr;
+    // Holds the pages where the screen is too small for the window.
+    QScrollArea* pageScroller_ = nullptr;
     bool placed_ = false;
 };
 
