@@ -126,7 +126,7 @@ void SetUpApplication(QApplication& app)
     // The title is no name of the application's: X11 would take it, raw
     // UTF-8, for the windows' class, and a display name would be appended to
     // every caption. Error boxes take it from ApplicationTitle().
-    QApplication::setApplicationName(QLatin1String(kProgramName));
+    QApplication::setApplicationName(QLatin1String(kApplicationName));
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopFileName));
     app.setWindowIcon(ProgramIcon());
     InstallQtTranslations(app, QLocale::system());

@@ -20,7 +20,7 @@ QString ApplicationTitle();
 
 // The program's name for the desktop: ASCII, the class of its windows
 // (WM_CLASS) that the desktop entry's StartupWMClass matches.
-inline constexpr const char* kProgramName = "Orvikal";
+inline constexpr const char* kApplicationName = "Orvikal";
 // The desktop entry's name without ".desktop", by which Wayland and docks
 // tie the windows to their launcher.
 inline constexpr const char* kDesktopFileName = "io.github.orvikal.Orvikal";
