@@ -87,7 +87,7 @@ public:
             wide_ = static_cast<Working>(exact_);
             ++exactDigits_;
         }
-        wide_ = wide_ * 10.0L + static_cast<Working>(d);
+        wide_ = wide_ * Working(10) + static_cast<Working>(d);
     }
     Working Value() const { return exactDigits_ <= kExactDigits ? static_cast<Working>(exact_) : wide_; }
 
@@ -96,7 +96,7 @@ private:
     static constexpr int kExactDigits = 19;
     std::uint64_t exact_ = 0;
     int exactDigits_ = 0;
-    Working wide_ = 0.0L;
+    Working wide_ = 0;
 };
 
 }  // namespace
@@ -162,11 +162,11 @@ Working ParseQuantity(std::string_view text)
     // Overflow shows as an infinity and an invalid operation as a NaN; the
     // digit sum itself can only overflow, never become invalid.
     const Working sum = digits.Value();
-    if (std::isinf(sum)) {
+    if (IsInf(sum)) {
         ThrowNotANumber(text);
     }
     const Working value = pow10::Scale(sum, exponent - fractionDigits);
-    if (!std::isfinite(value)) {
+    if (!IsFinite(value)) {
         ThrowNotANumber(text);
     }
     return negative ? -value : value;
@@ -233,9 +233,9 @@ std::string FormatQuantity(double value)
 
     const double magnitude = std::fabs(value);
     int e = DecimalExponent(magnitude);
-    Working scaled = std::rint(pow10::Scale(magnitude, 18 - e));
+    Working scaled = Rint(pow10::Scale(magnitude, 18 - e));
     if (scaled >= static_cast<Working>(kTen18)) {
-        scaled = std::rint(scaled / 10.0L);
+        scaled = Rint(scaled / Working(10));
         ++e;
     }
     const auto n = static_cast<std::int64_t>(scaled);

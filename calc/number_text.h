@@ -1,23 +1,18 @@
 // Number text and the arithmetic rules every formula obeys.
 //
-// Working values are x87 80-bit extended numbers (64-bit significand); stored
-// quantities are doubles. Nothing here reads the C locale: the decimal
+// Working values are x87 80-bit extended numbers (64-bit significand, see
+// calc/working.h); stored quantities are doubles. Nothing here reads the C locale: the decimal
 // separator is our own setting, so a German desktop cannot change a digit.
 #pragma once
 
-#include <cfloat>
+#include "calc/working.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace orvikal {
-
-static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
-              "Orvikal computes in the x87 80-bit extended format: build it "
-              "for x86 or x86-64, where long double is that format");
-
-using Working = long double;
 
 // Converts the whole text of a box. Throws EConvertError naming the text.
 Working ParseQuantity(std::string_view text);
@@ -59,7 +54,7 @@ inline Working Add(Working left, Working right);
 inline void StoreQuantity(double& target, Working value)
 {
     const double rounded = static_cast<double>(value);
-    if (std::isinf(rounded) && std::isfinite(value)) [[unlikely]] {
+    if (std::isinf(rounded) && IsFinite(value)) [[unlikely]] {
         ThrowOverflow();
     }
     target = rounded;
@@ -89,7 +84,7 @@ inline Working Multiply(double left, double right)
 
 inline Working Add(Working left, Working right)
 {
-    if (std::isinf(left) && std::isinf(right) && std::signbit(left) != std::signbit(right)) [[unlikely]] {
+    if (IsInf(left) && IsInf(right) && SignBit(left) != SignBit(right)) [[unlikely]] {
         ThrowInvalidOp();
     }
     return left + right;

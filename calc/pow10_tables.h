@@ -3,6 +3,7 @@
 
 #include "calc/number_text.h"
 
+#include <array>
 #include <cstdint>
 
 namespace orvikal::pow10 {
@@ -10,11 +11,12 @@ namespace orvikal::pow10 {
 // The three factor tables of decimal scaling. Entry i of kSmall is 10^i
 // (0..31), of kMedium 10^(32 i) (0..15), of kLarge 10^(512 i) (0..9); each
 // entry is the exact power rounded once to the 64-bit significand, nearest,
-// ties to even (the compiler rounds long double literals correctly). 10^4608
-// is the largest power below the working range's top near 1.19e4932.
-extern const Working kSmall[32];
-extern const Working kMedium[16];
-extern const Working kLarge[10];
+// ties to even, given as its bits (a test checks each against the exact
+// power). 10^4608 is the largest power below the working range's top near
+// 1.19e4932.
+extern const std::array<Working, 32> kSmall;
+extern const std::array<Working, 16> kMedium;
+extern const std::array<Working, 10> kLarge;
 
 // Multiplies (p > 0) or divides (p < 0) by 10^|p| with up to three factors,
 // 10^(|p| mod 32), 10^(32 (|p| / 32 mod 16)), 10^(512 (|p| / 512)), each
