@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (!std::isfinite(value)) {
+    if (!IsFinite(value)) {
         Fail("a parsed value must be finite", text);
     }
     double stored = 0;

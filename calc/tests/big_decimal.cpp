@@ -173,7 +173,7 @@ namespace {
 
 // Rounds q * 2^shift to 64 significant bits, where q has at least 64 bits and
 // `sticky` says whether anything non-zero lies below q's last bit.
-long double RoundToWorking(const BigUint& q, int shift, bool sticky)
+X87Bits RoundToWorking(const BigUint& q, int shift, bool sticky)
 {
     const int length = q.BitLength();
     const int drop = length - 64;
@@ -190,17 +190,19 @@ long double RoundToWorking(const BigUint& q, int shift, bool sticky)
             ++exponent;
         }
     }
-    return std::ldexp(static_cast<long double>(top), exponent);
+    // top * 2^exponent, with top's leading bit worth 2^(exponent + 63).
+    return {top, static_cast<std::uint16_t>(exponent + 63 + 16383)};
 }
 
 }  // namespace
 
-long double RoundedPowerOfTen(int k)
+X87Bits RoundedPowerOfTen(int k)
 {
     if (k >= 0) {
         const BigUint n = BigUint::PowerOfTen(k);
-        if (n.BitLength() <= 64) {
-            return static_cast<long double>(n.Bits64(0));
+        if (n.BitLength() < 64) {
+            const int length = n.BitLength();
+            return RoundToWorking(BigUint(n).ShiftLeft(64 - length), length - 64, false);
         }
         return RoundToWorking(n, 0, false);
     }

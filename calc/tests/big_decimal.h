@@ -3,6 +3,8 @@
 // Slow and simple on purpose; nothing here shares code with calc/.
 #pragma once
 
+#include "calc/extended.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,8 +44,9 @@ inline bool operator<(const BigUint& a, const BigUint& b)
     return Compare(a, b) < 0;
 }
 
-// 10^k rounded once to a 64-bit significand, nearest, ties to even.
-long double RoundedPowerOfTen(int k);
+// 10^k rounded once to a 64-bit significand, nearest, ties to even, as the
+// bits of an extended value.
+X87Bits RoundedPowerOfTen(int k);
 
 // The sign of v - 10^k, exactly, for finite v > 0.
 int CompareWithPowerOfTen(double v, int k);

@@ -371,7 +371,7 @@ TEST(Centroid, EdgeCaseLists)
         // rounded; rounding it to a double first would lose the 2^-60.
         {"product added unrounded",
          "-" + a + ",0,0,1\r\n" + b + ",0,0," + b,
-         {2 + 0x1p-30, static_cast<double>(0x1p-60L / (2 + 0x1p-30L)), 0, 0, 2}},
+         {2 + 0x1p-30, static_cast<double>(Working(0x1p-60) / Working(2 + 0x1p-30)), 0, 0, 2}},
     };
     for (const CentroidCase& c : cases) {
         const CentroidRecord r = RunCentroid(c.text);

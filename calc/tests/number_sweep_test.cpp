@@ -27,7 +27,13 @@ namespace orvikal {
 namespace {
 
 using test_support::Bits;
+using test_support::Reference;
 using test_support::WorkingBits;
+
+Reference PowerOfTen(int k)
+{
+    return test_support::ReferenceFromBits(test_support::RoundedPowerOfTen(k));
+}
 
 constexpr std::uint64_t kSeed = 20211222;
 
@@ -38,30 +44,30 @@ int Cases(int normal)
 
 // Factor tables rebuilt from exact integers.
 struct Factors {
-    std::array<long double, 32> small{};
-    std::array<long double, 16> medium{};
-    std::array<long double, 10> large{};
+    std::array<Reference, 32> small{};
+    std::array<Reference, 16> medium{};
+    std::array<Reference, 10> large{};
     Factors()
     {
         for (int i = 0; i < 32; ++i) {
-            small[i] = test_support::RoundedPowerOfTen(i);
+            small[i] = PowerOfTen(i);
         }
         for (int i = 0; i < 16; ++i) {
-            medium[i] = test_support::RoundedPowerOfTen(32 * i);
+            medium[i] = PowerOfTen(32 * i);
         }
         for (int i = 0; i < 10; ++i) {
-            large[i] = test_support::RoundedPowerOfTen(512 * i);
+            large[i] = PowerOfTen(512 * i);
         }
     }
-    long double Apply(long double value, long long p) const
+    Reference Apply(Reference value, long long p) const
     {
         const long long n = p < 0 ? -p : p;
-        const long double inf = std::numeric_limits<long double>::infinity();
-        const long double f1 = small[n % 32];
-        const long double f2 = medium[(n / 32) % 16];
-        const long double f3 = n / 512 < 10 ? large[n / 512] : inf;
-        for (long double f : {f1, f2, f3}) {
-            if (f != 1.0L) {
+        const Reference inf = std::numeric_limits<Reference>::infinity();
+        const Reference f1 = small[n % 32];
+        const Reference f2 = medium[(n / 32) % 16];
+        const Reference f3 = n / 512 < 10 ? large[n / 512] : inf;
+        for (Reference f : {f1, f2, f3}) {
+            if (f != Reference(1)) {
                 value = p > 0 ? value * f : value / f;
             }
         }
@@ -100,12 +106,12 @@ std::string ExpectedFormat(double v, char sep)
     }
     const double a = std::fabs(v);
     int e = test_support::ExactDecimalExponent(a);
-    long double n = std::rint(Tables().Apply(a, 18 - e));
-    if (n >= 1e18L) {
-        n = std::rint(n / 10);
+    Reference n = Rint(Tables().Apply(a, 18 - e));
+    if (n >= Reference(1'000'000'000'000'000'000)) {
+        n = Rint(n / Reference(10));
         ++e;
     }
-    std::string all = std::to_string(static_cast<unsigned long long>(n));
+    std::string all = std::to_string(static_cast<std::int64_t>(n));
     EXPECT_EQ(all.size(), 18U) << "scaled digits of " << v;
     std::string d = all.substr(0, 15);
     if (all[15] >= '5') {
@@ -144,7 +150,7 @@ double RandomDouble(std::mt19937_64& rng)
         }
         case 1: {  // a few units from a power of ten
             const int k = static_cast<int>(rng() % 632) - 323;
-            double v = static_cast<double>(test_support::RoundedPowerOfTen(k));
+            double v = static_cast<double>(PowerOfTen(k));
             for (int steps = static_cast<int>(rng() % 7) - 3; steps != 0; steps += steps < 0 ? 1 : -1) {
                 v = std::nextafter(v, steps < 0 ? 0.0 : 1e308);
             }
@@ -213,7 +219,7 @@ const std::regex& NumberShape(char sep)
     return sep == '.' ? fullStop : comma;
 }
 
-std::optional<long double> ExpectedParse(const std::string& text, char sep)
+std::optional<Reference> ExpectedParse(const std::string& text, char sep)
 {
     std::smatch m;
     if (!std::regex_match(text, m, NumberShape(sep))) {
@@ -235,15 +241,15 @@ std::optional<long double> ExpectedParse(const std::string& text, char sep)
     if (m[7] == "-") {
         exponent = -exponent;
     }
-    long double d = 0;
+    Reference d = 0;
     for (char c : whole + fraction) {
-        d = d * 10 + (c - '0');
+        d = d * Reference(10) + Reference(c - '0');
     }
-    if (std::isinf(d)) {
+    if (IsInf(d)) {
         return std::nullopt;
     }
-    const long double value = Tables().Apply(d, exponent - static_cast<long long>(fraction.size()));
-    if (!std::isfinite(value)) {
+    const Reference value = Tables().Apply(d, exponent - static_cast<long long>(fraction.size()));
+    if (!IsFinite(value)) {
         return std::nullopt;
     }
     return m[1] == "-" ? -value : value;
@@ -289,7 +295,7 @@ void SweepParse(char sep, std::uint64_t seed)
     for (int i = 0; i < Cases(30000) && mismatches < 10; ++i) {
         const std::string text = RandomText(rng, sep);
         const auto expected = ExpectedParse(text, sep);
-        std::optional<long double> actual;
+        std::optional<Working> actual;
         try {
             actual = ParseQuantity(text);
         } catch (const EConvertError&) {

@@ -151,7 +151,7 @@ TEST(ParseQuantity, BeyondTheDoubleRangeIsAWorkingValueUntilStored)
 {
     for (const char* text : {"1E0499", "1E400", "1E4932", "-1E400"}) {
         const Working value = ParseQuantity(text);
-        EXPECT_TRUE(std::isfinite(value)) << text;
+        EXPECT_TRUE(IsFinite(value)) << text;
         double target = 42.0;
         try {
             StoreQuantity(target, value);
@@ -168,8 +168,8 @@ TEST(ParseQuantity, HugeFractionsUnderflowToSignedZero)
     // Leading zeros keep the digit sum small while the fraction digits push
     // the power past 10^5120, where the third factor leaves the working range.
     const std::string digits = "0." + std::string(6000, '0') + "1";
-    EXPECT_EQ(ParseQuantity(digits), 0.0L);
-    EXPECT_TRUE(std::signbit(ParseQuantity("-" + digits)));
+    EXPECT_EQ(ParseQuantity(digits), Working(0));
+    EXPECT_TRUE(SignBit(ParseQuantity("-" + digits)));
 }
 
 class ParseRejected : public ::testing::TestWithParam<const char*> {};
@@ -308,14 +308,14 @@ TEST(Arithmetic, RoundsOnceToWorkingThenOnceToDouble)
     EXPECT_EQ(FormatQuantity(target), "0.333333333333333");
     // A product exact in 64 bits but not in 53 rounds only at the store.
     const double a = 1.0 + 0x1p-30;
-    EXPECT_EQ(Multiply(a, a), 1.0L + 0x1p-29L + 0x1p-60L);
+    EXPECT_EQ(BitsOf(Multiply(a, a)), (X87Bits{0x8000000400000008, 0x3FFF}));  // 1 + 2^-29 + 2^-60
 }
 
 TEST(Arithmetic, OppositeInfinitiesDoNotAdd)
 {
     EXPECT_THROW(Add(kInf, -kInf), EInvalidOp);
     EXPECT_EQ(Add(kInf, kInf), static_cast<Working>(kInf));
-    EXPECT_EQ(Add(1.0L, 2.0L), 3.0L);
+    EXPECT_EQ(Add(Working(1), Working(2)), Working(3));
 }
 
 TEST(StoreQuantity, StoresInfinityAndNaNWithoutFault)
@@ -331,18 +331,20 @@ TEST(StoreQuantity, RoundsAtTheTopOfTheDoubleRange)
 {
     double target = 0.0;
     // Just below the halfway point to 2^1024 still rounds to the largest double.
-    const Working belowHalf = std::nextafter(0x1.fffffffffffff8p1023L, 0.0L);
+    const Working halfway = WorkingFromBits({0xFFFFFFFFFFFFFC00, 0x43FE});
+    const Working belowHalf = WorkingFromBits({0xFFFFFFFFFFFFFBFF, 0x43FE});
     StoreQuantity(target, belowHalf);
     EXPECT_EQ(target, std::numeric_limits<double>::max());
-    EXPECT_THROW(StoreQuantity(target, 0x1.fffffffffffff8p1023L), EOverflow);
+    EXPECT_THROW(StoreQuantity(target, halfway), EOverflow);
 }
 
 TEST(StoreQuantity, SubnormalBoundaryRoundsToNearest)
 {
     double target = 1.0;
-    StoreQuantity(target, 0x1p-1075L);  // half the smallest subnormal: ties to even, zero
+    // 2^-1075, half the smallest subnormal: ties to even, zero; a unit more rounds up.
+    StoreQuantity(target, WorkingFromBits({0x8000000000000000, 0x3BCC}));
     EXPECT_EQ(Bits(target), 0U);
-    StoreQuantity(target, std::nextafter(0x1p-1075L, 1.0L));
+    StoreQuantity(target, WorkingFromBits({0x8000000000000001, 0x3BCC}));
     EXPECT_EQ(target, std::numeric_limits<double>::denorm_min());
 }
 
@@ -351,16 +353,16 @@ TEST(StoreQuantity, SubnormalBoundaryRoundsToNearest)
 TEST(PowerOfTenTables, EntriesAreTheCorrectlyRoundedPowers)
 {
     for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(pow10::kSmall[i], test_support::RoundedPowerOfTen(i)) << "10^" << i;
+        EXPECT_EQ(BitsOf(pow10::kSmall[i]), test_support::RoundedPowerOfTen(i)) << "10^" << i;
     }
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(pow10::kMedium[i], test_support::RoundedPowerOfTen(32 * i)) << "10^" << 32 * i;
+        EXPECT_EQ(BitsOf(pow10::kMedium[i]), test_support::RoundedPowerOfTen(32 * i)) << "10^" << 32 * i;
     }
-    for (int i : {1, 5, 9}) {
-        EXPECT_EQ(pow10::kLarge[i], test_support::RoundedPowerOfTen(512 * i)) << "10^" << 512 * i;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(BitsOf(pow10::kLarge[i]), test_support::RoundedPowerOfTen(512 * i)) << "10^" << 512 * i;
     }
-    for (int k : {pow10::kExactMin, -308, -1, 0, 22, 23, 153, 308, pow10::kExactMax}) {
-        EXPECT_EQ(pow10::Exact(k), test_support::RoundedPowerOfTen(k)) << "10^" << k;
+    for (int k = pow10::kExactMin; k <= pow10::kExactMax; ++k) {
+        EXPECT_EQ(BitsOf(pow10::Exact(k)), test_support::RoundedPowerOfTen(k)) << "10^" << k;
     }
 }
 

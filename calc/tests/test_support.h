@@ -5,10 +5,46 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
 #include <string>
 
+namespace orvikal {
+
+// GoogleTest shows extended values and their bits in hexadecimal.
+inline void PrintTo(const X87Bits& bits, std::ostream* out)
+{
+    std::ostringstream text;
+    text << std::hex << std::setfill('0') << std::setw(4) << bits.signExponent << ':' << std::setw(16)
+         << bits.significand;
+    *out << text.str();
+}
+
+inline void PrintTo(const Extended& value, std::ostream* out)
+{
+    PrintTo(value.Bits(), out);
+}
+
+}  // namespace orvikal
+
 namespace orvikal::test_support {
+
+// The arithmetic expectations are computed in: the x87 unit itself where the
+// processor has one, so that a portable Working is held to the hardware.
+#if ORVIKAL_HAS_X87
+using Reference = long double;
+constexpr Reference ReferenceFromBits(X87Bits bits)
+{
+    return NativeFromBits(bits);
+}
+#else
+using Reference = Working;
+constexpr Reference ReferenceFromBits(X87Bits bits)
+{
+    return WorkingFromBits(bits);
+}
+#endif
 
 inline double FromBits(std::uint64_t bits)
 {
@@ -20,19 +56,14 @@ inline std::uint64_t Bits(double value)
     return std::bit_cast<std::uint64_t>(value);
 }
 
-// The 80 significant bits of a working value, for exact comparisons that
-// also tell a negative zero from a positive one.
-inline std::string WorkingBits(Working value)
+// The 80 significant bits of a working or reference value, for exact
+// comparisons that also tell a negative zero from a positive one.
+template <typename T>
+std::string WorkingBits(T value)
 {
-    unsigned char bytes[sizeof(Working)] = {};
-    std::memcpy(bytes, &value, 10);
-    std::string hex;
-    for (int i = 9; i >= 0; --i) {
-        static const char kDigits[] = "0123456789abcdef";
-        hex += kDigits[bytes[i] >> 4];
-        hex += kDigits[bytes[i] & 15];
-    }
-    return hex;
+    std::ostringstream text;
+    PrintTo(BitsOf(value), &text);
+    return text.str();
 }
 
 // Sets the decimal separator for the life of one scope.
