@@ -3,7 +3,9 @@
 #include "calc/large_memory.h"
 #include "calc/number_text.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -178,11 +180,12 @@ bool ReadNumber(std::string_view line, std::size_t& pos, double& value)
 template <typename OnLineFeed>
 void ForEachLineFeed(std::string_view text, OnLineFeed onLineFeed)
 {
-    constexpr std::size_t kBlock = 16;
     const char* const begin = text.data();
     const std::size_t size = text.size();
-    const __m128i lineFeeds = _mm_set1_epi8('\n');
     std::size_t i = 0;
+#if defined(__SSE2__)
+    constexpr std::size_t kBlock = 16;
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
     for (; i + kBlock <= size; i += kBlock) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lineFeeds)));
@@ -191,6 +194,7 @@ void ForEachLineFeed(std::string_view text, OnLineFeed onLineFeed)
             mask &= mask - 1;
         }
     }
+#endif
     for (; i < size; ++i) {
         if (begin[i] == '\n') {
             onLineFeed(i);

@@ -118,7 +118,8 @@ private:
     X87Bits NearDoubleEdge()
     {
         static constexpr int kEdges[] = {1023, 1024, -1022, -1023, -1060, -1073, -1074, -1075, -1076};
-        const int exponent = kEdges[Below(std::size(kEdges))] + static_cast<int>(Below(3)) - 1;
+        const int edge = kEdges[Below(std::size(kEdges))];
+        const int exponent = edge + static_cast<int>(Below(3)) - 1;
         std::uint64_t significand = AnySignificand();
         if (Below(2) != 0) {
             const int dropped = exponent >= -1022 ? 11 : 11 + (-1022 - exponent);
@@ -149,43 +150,53 @@ private:
         }
     }
 
+    // Every draw from the generator is a statement of its own: the order in
+    // which a call's arguments are evaluated differs between compilers, and
+    // the operands must not.
     X87Bits Magnitude()
     {
-        switch (Below(16)) {
-            case 0:
-            case 1: {  // a double, as every formula operand is
-                const Extended wide(std::bit_cast<double>(rng_()));
-                return wide.Bits();
-            }
+        const std::uint64_t kind = Below(16);
+        if (kind < 2) {  // a double, as every formula operand is
+            const Extended wide(std::bit_cast<double>(rng_()));
+            return wide.Bits();
+        }
+        if (kind == 10) {  // extended subnormals
+            const std::uint64_t significand = rng_() & ~x87::kIntegerBit;
+            return {significand >> Below(64), 0};
+        }
+        if (kind == 11 || kind == 12) {
+            return NearDoubleEdge();
+        }
+        if (kind == 15) {
+            return Special();
+        }
+        const std::uint64_t significand = kind == 2 ? rng_() : (kind == 6 || kind == 7) ? Narrow() : AnySignificand();
+        return Normal(significand, BiasedExponentFor(kind));
+    }
+
+    int BiasedExponentFor(std::uint64_t kind)
+    {
+        const int spread = static_cast<int>(Below(141)) - 70;
+        switch (kind) {
             case 2:  // anywhere in the whole range
-                return Normal(rng_(), 1 + static_cast<int>(Below(x87::kMaxBiased - 1)));
-            case 3:
-            case 4:
-            case 5:  // around one, where most values live
-                return Normal(AnySignificand(), x87::kBias + static_cast<int>(Below(141)) - 70);
+                return 1 + static_cast<int>(Below(x87::kMaxBiased - 1));
             case 6:
-            case 7:
-                return Normal(Narrow(), x87::kBias + static_cast<int>(Below(41)) - 20);
+            case 7:  // narrow significands around one
+                return x87::kBias + spread / 4;
             case 8:  // the top of the extended range
-                return Normal(AnySignificand(), x87::kMaxBiased - 1 - static_cast<int>(Below(70)));
+                return x87::kMaxBiased - 1 - (spread + 70) / 2;
             case 9:  // the bottom of the normal extended range
-                return Normal(AnySignificand(), 1 + static_cast<int>(Below(70)));
-            case 10: {  // extended subnormals
-                const std::uint64_t significand = (rng_() & ~x87::kIntegerBit) >> Below(64);
-                return {significand, 0};
+                return 1 + (spread + 70) / 2;
+            case 13: {  // the square roots of the range edges, for products
+                const int side = Below(2) != 0 ? 1 : -1;
+                return x87::kBias + side * 8191 + spread / 20;
             }
-            case 11:
-            case 12:
-                return NearDoubleEdge();
-            case 13:  // the square roots of the range edges, for products
-                return Normal(AnySignificand(),
-                              x87::kBias + (Below(2) != 0 ? 1 : -1) * (8191 + static_cast<int>(Below(5))) -
-                                  static_cast<int>(Below(2)));
-            case 14:  // the square roots of the double range's edges
-                return Normal(AnySignificand(), x87::kBias + (Below(2) != 0 ? 512 : -537) +
-                                                    static_cast<int>(Below(5)) - 2);
-            default:
-                return Special();
+            case 14: {  // the square roots of the double range's edges
+                const int side = Below(2) != 0 ? 512 : -537;
+                return x87::kBias + side + spread / 20;
+            }
+            default:  // around one, where most values live
+                return x87::kBias + spread;
         }
     }
 
