@@ -8,6 +8,9 @@ PACKAGE_PACKAGES=(dpkg-dev)
 # clang-tidy (scripts/tidy.sh).
 TEST_PACKAGES=(libgtest-dev googletest locales xvfb x11-utils xauth xdotool libx11-dev
   "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream clang libclang-rt-14-dev clang-tidy)
+# scripts/portable.sh: the calc suite built for 64-bit ARM and run under
+# emulation, with GoogleTest built from its source package (googletest).
+ARM_PACKAGES=(g++-aarch64-linux-gnu qemu-user googletest)
 BENCH_PACKAGES=(libbenchmark-dev libx11-dev xvfb xauth)
 # scripts/screenshots.sh: a private X server, window search and keys, capture.
 DOCS_PACKAGES=(xvfb xauth xdotool imagemagick)
