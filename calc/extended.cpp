@@ -8,11 +8,7 @@ namespace orvikal {
 
 namespace {
 
-#if defined(__SIZEOF_INT128__)
-__extension__ using Uint128 = unsigned __int128;
-#else
-#error "The portable extended arithmetic needs a compiler with unsigned __int128"
-#endif
+using extended_detail::Uint128;
 
 constexpr int kMinExponent = 1 - x87::kBias;  // of the smallest normal value
 constexpr int kMaxExponent = x87::kBias;      // of the largest finite value
@@ -213,7 +209,9 @@ Extended DivideFinite(Extended a, Extended b)
 
 }  // namespace
 
-Extended operator+(Extended left, Extended right)
+namespace extended_detail {
+
+Extended Add(Extended left, Extended right)
 {
     if (IsFinite(left) && IsFinite(right)) [[likely]] {
         return AddFinite(left, right);
@@ -227,15 +225,7 @@ Extended operator+(Extended left, Extended right)
     return IsInf(left) ? left : right;
 }
 
-Extended operator-(Extended left, Extended right)
-{
-    if (IsNaN(left) || IsNaN(right)) [[unlikely]] {
-        return PropagateNaN(left, right);
-    }
-    return left + -right;
-}
-
-Extended operator*(Extended left, Extended right)
+Extended Multiply(Extended left, Extended right)
 {
     if (IsFinite(left) && IsFinite(right)) [[likely]] {
         return MultiplyFinite(left, right);
@@ -247,6 +237,16 @@ Extended operator*(Extended left, Extended right)
         return RealIndefinite();
     }
     return Infinity(left.IsNegative() != right.IsNegative());
+}
+
+}  // namespace extended_detail
+
+Extended operator-(Extended left, Extended right)
+{
+    if (IsNaN(left) || IsNaN(right)) [[unlikely]] {
+        return PropagateNaN(left, right);
+    }
+    return left + -right;
 }
 
 Extended operator/(Extended left, Extended right)
@@ -290,22 +290,24 @@ std::partial_ordering operator<=>(Extended left, Extended right)
     return below ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
-Extended::operator double() const
+namespace extended_detail {
+
+double ToDouble(Extended v)
 {
     constexpr int kDoubleBias = 1023;
     constexpr int kDoubleMinExponent = 1 - kDoubleBias;
     constexpr int kDropped = 11;  // of 64 significand bits, 53 are kept
     constexpr std::uint64_t kDoubleInfinity = std::uint64_t{0x7FF} << 52;
-    const std::uint64_t sign = IsNegative() ? std::uint64_t{1} << 63 : 0;
-    if (!IsFinite(*this)) {
-        const std::uint64_t payload = IsNaN(*this) ? (((Significand() | x87::kQuietBit) & ~x87::kIntegerBit) >> kDropped) : 0;
+    const std::uint64_t sign = v.IsNegative() ? std::uint64_t{1} << 63 : 0;
+    if (!IsFinite(v)) {
+        const std::uint64_t payload = IsNaN(v) ? (((v.Significand() | x87::kQuietBit) & ~x87::kIntegerBit) >> kDropped) : 0;
         return std::bit_cast<double>(sign | kDoubleInfinity | payload);
     }
-    if (IsZero(*this) || BiasedExponent() == 0) {
+    if (IsZero(v) || v.BiasedExponent() == 0) {
         return std::bit_cast<double>(sign);  // extended subnormals lie far below every double
     }
-    int exponent = BiasedExponent() - x87::kBias;
-    const std::uint64_t significand = Significand();
+    int exponent = v.BiasedExponent() - x87::kBias;
+    const std::uint64_t significand = v.Significand();
     // The bits dropped, and the weight of the first of them.
     const int dropped = exponent >= kDoubleMinExponent ? kDropped : kDropped + (kDoubleMinExponent - exponent);
     if (dropped > 64) {
@@ -332,6 +334,8 @@ Extended::operator double() const
     const auto biased = static_cast<std::uint64_t>(exponent + kDoubleBias);
     return std::bit_cast<double>(sign | (biased << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
+
+}  // namespace extended_detail
 
 Extended::operator std::int64_t() const
 {

@@ -133,6 +133,126 @@ private:
     X87Bits bits_;
 };
 
+// Every case of the operations the list calculations run a million times;
+// the inline fast paths below cover normal operands with normal results.
+namespace extended_detail {
+
+#if !defined(__SIZEOF_INT128__)
+#error "The portable extended arithmetic needs a compiler with unsigned __int128 (GCC, Clang)"
+#endif
+__extension__ using Uint128 = unsigned __int128;
+
+Extended Add(Extended left, Extended right);
+Extended Multiply(Extended left, Extended right);
+double ToDouble(Extended v);
+
+constexpr bool IsNormal(int biased)
+{
+    return static_cast<unsigned>(biased - 1) < x87::kMaxBiased - 1;
+}
+
+// hi:lo with hi's top bit set, rounded to hi, nearest even; false when the
+// biased exponent leaves the normal range. The fast paths avoid branches on
+// the data: a rounding direction or a sign is a coin toss the processor
+// would mispredict half the time.
+inline bool RoundNormal(bool negative, int biased, std::uint64_t hi, std::uint64_t lo, Extended& result)
+{
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    const auto up = static_cast<std::uint64_t>(lo > kHalf) | (static_cast<std::uint64_t>(lo == kHalf) & hi);
+    hi += up & 1;
+    if (hi == 0) [[unlikely]] {
+        hi = x87::kIntegerBit;
+        ++biased;
+    }
+    if (!IsNormal(biased)) [[unlikely]] {
+        return false;
+    }
+    result = Extended::FromBits(
+        {hi, static_cast<std::uint16_t>((negative ? x87::kSignBit : 0) | static_cast<unsigned>(biased))});
+    return true;
+}
+
+}  // namespace extended_detail
+
+inline Extended operator+(Extended left, Extended right)
+{
+    using extended_detail::Uint128;
+    Extended result;
+    const int leftBiased = left.BiasedExponent();
+    const int rightBiased = right.BiasedExponent();
+    if (extended_detail::IsNormal(leftBiased) && extended_detail::IsNormal(rightBiased)) [[likely]] {
+        const bool leftLarger =
+            leftBiased > rightBiased || (leftBiased == rightBiased && left.Significand() >= right.Significand());
+        const int largeBiased = leftLarger ? leftBiased : rightBiased;
+        const int distance = leftLarger ? leftBiased - rightBiased : rightBiased - leftBiased;
+        const std::uint64_t large = leftLarger ? left.Significand() : right.Significand();
+        const std::uint64_t small = leftLarger ? right.Significand() : left.Significand();
+        const bool negative = leftLarger ? left.IsNegative() : right.IsNegative();
+        // Within 63 binades the smaller operand shifts down without losing a bit.
+        if (distance <= 63) [[likely]] {
+            const Uint128 x = Uint128{large} << 63;
+            const Uint128 y = (Uint128{small} << 63) >> distance;
+            const Uint128 flip = Uint128{0} - static_cast<Uint128>(left.IsNegative() != right.IsNegative());
+            Uint128 sum = x + ((y ^ flip) - flip);
+            const auto high = static_cast<std::uint64_t>(sum >> 64);
+            // high is zero only when the operands cancelled almost entirely.
+            if (high != 0) [[likely]] {
+                const int leading = std::countl_zero(high);
+                sum <<= leading;
+                if (extended_detail::RoundNormal(negative, largeBiased + 1 - leading,
+                                                 static_cast<std::uint64_t>(sum >> 64),
+                                                 static_cast<std::uint64_t>(sum), result)) [[likely]] {
+                    return result;
+                }
+            }
+        }
+    }
+    return extended_detail::Add(left, right);
+}
+
+inline Extended operator*(Extended left, Extended right)
+{
+    using extended_detail::Uint128;
+    Extended result;
+    if (extended_detail::IsNormal(left.BiasedExponent()) && extended_detail::IsNormal(right.BiasedExponent()))
+        [[likely]] {
+        const Uint128 product = Uint128{left.Significand()} * right.Significand();
+        auto hi = static_cast<std::uint64_t>(product >> 64);
+        auto lo = static_cast<std::uint64_t>(product);
+        // The product of two significands in [1, 2) lies in [1, 4): one bit
+        // of normalisation or none.
+        const auto shift = static_cast<int>(1 - (hi >> 63));
+        hi = (hi << shift) | ((lo >> 63) & static_cast<std::uint64_t>(shift));
+        lo <<= shift;
+        const int biased = left.BiasedExponent() + right.BiasedExponent() - x87::kBias + 1 - shift;
+        if (extended_detail::RoundNormal(left.IsNegative() != right.IsNegative(), biased, hi, lo, result))
+            [[likely]] {
+            return result;
+        }
+    }
+    return extended_detail::Multiply(left, right);
+}
+
+inline Extended::operator double() const
+{
+    constexpr int kDoubleBias = 1023;
+    constexpr int kDropped = 11;  // of 64 significand bits, 53 are kept
+    constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDropped) - 1;
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << (kDropped - 1);
+    const int exponent = BiasedExponent() - x87::kBias;
+    // Normal doubles short of the top binade, where no carry can overflow.
+    if (exponent >= 1 - kDoubleBias && exponent < kDoubleBias) {
+        std::uint64_t kept = Significand() >> kDropped;
+        const std::uint64_t rest = Significand() & kDroppedMask;
+        // A carry to 2^53 lands in the exponent field below.
+        kept += (static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & kept)) & 1;
+        const auto sign = static_cast<std::uint64_t>(IsNegative()) << 63;
+        const auto biased = static_cast<std::uint64_t>(exponent + kDoubleBias - 1);
+        return std::bit_cast<double>(sign | ((biased << 52) + kept));
+    }
+    return extended_detail::ToDouble(*this);
+}
+
 constexpr bool IsNaN(Extended v)
 {
     return v.BiasedExponent() == x87::kMaxBiased && v.Significand() != x87::kIntegerBit;
