@@ -3,15 +3,26 @@
 #include "calc/number_text.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <random>
 
 namespace orvikal::bench {
 
 namespace {
+
 constexpr std::size_t kBoxTexts = 100'000;
+
+void AppendFixed(std::string& out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    out.append(buffer, result.ptr);
 }
+
+}  // namespace
 
 const std::vector<double>& WholeRangeDoubles()
 {
@@ -45,6 +56,45 @@ const std::vector<std::string>& BoxTexts()
         return out;
     }();
     return texts;
+}
+
+const std::string& PointMassText(std::size_t lines)
+{
+    static std::map<std::size_t, std::string> cache;
+    std::string& text = cache[lines];
+    if (text.empty()) {
+        std::mt19937_64 rng(kSeed + lines);
+        std::uniform_real_distribution<double> coordinate(-999.0, 999.0);
+        std::uniform_real_distribution<double> mass(0.001, 99.0);
+        text.reserve(lines * 44);
+        for (std::size_t i = 0; i < lines; ++i) {
+            AppendFixed(text, coordinate(rng));
+            text += ',';
+            AppendFixed(text, coordinate(rng));
+            text += ',';
+            AppendFixed(text, coordinate(rng));
+            text += ',';
+            AppendFixed(text, mass(rng));
+            text += "\r\n";
+        }
+    }
+    return text;
+}
+
+const std::string& TorqueText(std::size_t lines)
+{
+    static std::map<std::size_t, std::string> cache;
+    std::string& text = cache[lines];
+    if (text.empty()) {
+        std::mt19937_64 rng(kSeed + 7 + lines);
+        std::uniform_real_distribution<double> torque(-5000.0, 5000.0);
+        text.reserve(lines * 14);
+        for (std::size_t i = 0; i < lines; ++i) {
+            AppendFixed(text, torque(rng));
+            text += "\r\n";
+        }
+    }
+    return text;
 }
 
 }  // namespace orvikal::bench

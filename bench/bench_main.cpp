@@ -20,6 +20,9 @@ const Target kTargets[] = {
     {"Load step: whole, from the page cache", "LoadListFileMixedBreaks", nullptr, 0, 0, 0},
     {"Centroid growth, 1e7 lines vs 1e6", "CentroidTenMillion", "CentroidMillion", 8.0, 12.0, 0},
     {"DintSum growth, 1e7 lines vs 1e6", "DintSumTenMillion", "DintSumMillion", 8.0, 12.0, 0},
+    // Integer extended arithmetic against the x87 unit (x86-64 only).
+    {"ParseQuantity: portable vs x87", "PortableParseQuantityTexts", "ParseQuantityTexts", 0, 3.0, 0},
+    {"Centroid, 1 000 000 lines: portable vs x87", "PortableCentroidMillion", "CentroidMillion", 0, 2.0, 0},
 };
 
 bool Judge(const Target& target, const RatioReporter& reporter)

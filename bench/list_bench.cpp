@@ -2,6 +2,7 @@
 // split-and-std::from_chars loop over the same bytes: the floor for reading
 // decimal text correctly rounded.
 #include "bench_inputs.h"
+#include "list_run.h"
 
 #include "calc/list_calc.h"
 #include "calc/list_file.h"
@@ -21,69 +22,7 @@
 namespace orvikal::bench {
 namespace {
 
-constexpr std::size_t kMillion = 1'000'000;
 constexpr std::size_t kTenMillion = 10'000'000;
-
-void AppendFixed(std::string& out, double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    out.append(buffer, result.ptr);
-}
-
-// Measured points as a workshop writes them: x,y,z,mass with six decimals,
-// about 40 bytes a line, CR LF line ends.
-const std::string& PointMassText(std::size_t lines)
-{
-    static std::map<std::size_t, std::string> cache;
-    std::string& text = cache[lines];
-    if (text.empty()) {
-        std::mt19937_64 rng(kSeed + lines);
-        std::uniform_real_distribution<double> coordinate(-999.0, 999.0);
-        std::uniform_real_distribution<double> mass(0.001, 99.0);
-        text.reserve(lines * 44);
-        for (std::size_t i = 0; i < lines; ++i) {
-            AppendFixed(text, coordinate(rng));
-            text += ',';
-            AppendFixed(text, coordinate(rng));
-            text += ',';
-            AppendFixed(text, coordinate(rng));
-            text += ',';
-            AppendFixed(text, mass(rng));
-            text += "\r\n";
-        }
-    }
-    return text;
-}
-
-const std::string& TorqueText(std::size_t lines)
-{
-    static std::map<std::size_t, std::string> cache;
-    std::string& text = cache[lines];
-    if (text.empty()) {
-        std::mt19937_64 rng(kSeed + 7 + lines);
-        std::uniform_real_distribution<double> torque(-5000.0, 5000.0);
-        text.reserve(lines * 14);
-        for (std::size_t i = 0; i < lines; ++i) {
-            AppendFixed(text, torque(rng));
-            text += "\r\n";
-        }
-    }
-    return text;
-}
-
-// One press of a calculation button: cut the text into lines, then calculate.
-template <typename Record>
-void RunList(benchmark::State& state, const std::string& text, ListFailure (*calculate)(const LineList&, Record&))
-{
-    for (auto _ : state) {
-        Record record;
-        const LineList list = ListLines(text);
-        benchmark::DoNotOptimize(calculate(list, record));
-        benchmark::DoNotOptimize(record);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
 
 void RunCentroid(benchmark::State& state, std::size_t lines)
 {
