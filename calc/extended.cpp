@@ -331,7 +331,8 @@ double ToDouble(Extended v)
     if (exponent > kDoubleBias) {
         return std::bit_cast<double>(sign | kDoubleInfinity);
     }
-    const auto biased = static_cast<std::uint64_t>(exponent + kDoubleBias);
+    const int biasedExponent = exponent + kDoubleBias;
+    const auto biased = static_cast<std::uint64_t>(biasedExponent);
     return std::bit_cast<double>(sign | (biased << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
 

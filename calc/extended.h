@@ -247,7 +247,8 @@ inline Extended::operator double() const
         // A carry to 2^53 lands in the exponent field below.
         kept += (static_cast<std::uint64_t>(rest > kHalf) | (static_cast<std::uint64_t>(rest == kHalf) & kept)) & 1;
         const auto sign = static_cast<std::uint64_t>(IsNegative()) << 63;
-        const auto biased = static_cast<std::uint64_t>(exponent + kDoubleBias - 1);
+        const int biasedBelow = exponent + kDoubleBias - 1;  // the integer bit of kept adds the last one
+        const auto biased = static_cast<std::uint64_t>(biasedBelow);
         return std::bit_cast<double>(sign | ((biased << 52) + kept));
     }
     return extended_detail::ToDouble(*this);
