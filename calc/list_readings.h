@@ -1,0 +1,51 @@
+// What the lists' lines yielded, for the window to show beside the results:
+// the lines read only in part, and the values of the lines that took part.
+//
+// Everything here reads lines through MatchLine, the calculations' own
+// reader, so what the window shows is what the calculations took.
+#pragma once
+
+#include "calc/list_calc.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace orvikal {
+
+// How many numbers a complete line of the pattern holds: 1 or 4.
+int PatternNumbers(ListPattern pattern);
+
+// A line that takes part (holds at least one byte) but yields fewer numbers
+// than its pattern asks for: the calculations count it all the same, with
+// zeros for what it did not yield.
+bool IsPartRead(std::string_view line, ListPattern pattern);
+
+std::size_t CountPartRead(const LineList& lines, ListPattern pattern);
+
+struct TorqueReadings {
+    std::vector<double> torques;      // one for each line that took part
+    std::vector<double> runningSums;  // after each of them, as the sum ran
+    std::size_t partRead = 0;
+};
+
+struct PointMass {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double m = 0.0;
+};
+
+struct PointMassReadings {
+    std::vector<PointMass> points;  // one for each line that took part
+    std::size_t partRead = 0;
+};
+
+// The values the torque sum and the centroid took, in list order, in one pass
+// each. Throws std::bad_alloc when the memory for them cannot be had, and
+// the torque sum's faults when its running sum faults (never after a torque
+// sum over the same lines succeeded).
+TorqueReadings ReadTorques(const LineList& lines);
+PointMassReadings ReadPointMasses(const LineList& lines);
+
+}  // namespace orvikal
