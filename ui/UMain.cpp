@@ -6,11 +6,17 @@
 #include "ui/UAboutBox.h"
 #include "ui/app.h"
 #include "ui/button_keys.h"
+#include "ui/busy_cursor.h"
 #include "ui/exception_guard.h"
+#include "ui/list_drop.h"
+#include "ui/list_marks.h"
+#include "ui/list_readings_view.h"
 #include "ui/list_text.h"
 #include "ui/menu_accelerators.h"
 #include "ui/panel_boxes.h"
 #include "ui/screen_fit.h"
+#include "ui/view_centroid.h"
+#include "ui/view_dint_sum.h"
 #include "ui/widget_hooks.h"
 #include "ui_UMain.h"
 
@@ -61,12 +67,15 @@ struct ResultRow {
     std::string (*text)(const ListRecords& records);
 };
 
-// One list group: its list box, its calculation and its result boxes in the
-// order they are written.
+// One list group: its list box, its line pattern, its calculation, its
+// result boxes in the order they are written, and what it shows of the lines
+// after a successful run.
 struct ListGroupRow {
     QPlainTextEdit* Ui::TFrmMain::*memo;
+    ListPattern pattern;
     ListFailure (*run)(const LineList& lines, ListRecords& records);
     std::span<const ResultRow> results;
+    void (*showReadings)(const LineList& lines, const ListRecords& records, Ui::TFrmMain& ui);
 };
 
 constexpr ResultRow kTorqueResults[] = {
@@ -85,10 +94,16 @@ constexpr ResultRow kCentroidResults[] = {
 
 // Indexed by ListGroup.
 constexpr ListGroupRow kListGroups[] = {
-    {&Ui::TFrmMain::MemoJu, [](const LineList& lines, ListRecords& r) { return DintSum(lines, r.torque); },
-     kTorqueResults},
-    {&Ui::TFrmMain::MemoM, [](const LineList& lines, ListRecords& r) { return Centroid(lines, r.centroid); },
-     kCentroidResults},
+    {&Ui::TFrmMain::MemoJu, ListPattern::Torque,
+     [](const LineList& lines, ListRecords& r) { return DintSum(lines, r.torque); }, kTorqueResults,
+     [](const LineList& lines, const ListRecords& r, Ui::TFrmMain& ui) {
+         ShowTorqueReadings(lines, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
+     }},
+    {&Ui::TFrmMain::MemoM, ListPattern::PointMass,
+     [](const LineList& lines, ListRecords& r) { return Centroid(lines, r.centroid); }, kCentroidResults,
+     [](const LineList& lines, const ListRecords& r, Ui::TFrmMain& ui) {
+         ShowCentroidReadings(lines, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
+     }},
 };
 
 const ListGroupRow& RowOf(ListGroup group)
@@ -188,6 +203,7 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
     SetUpMenu();
     BindBoxes();
     ConnectHandlers();
+    SetUpListBoxes();
     aboutBox_ = new TAboutBox(this);
     // Before the first showing: moving the pages later would show them anew.
     if (const QScreen* opensOn = screen()) {
@@ -245,7 +261,10 @@ void TFrmMain::Calculate(ListGroup group)
     // too, so the box's bytes are read as they are, without another copy.
     const QByteArray bytes = BoxText(memo).toLocal8Bit();
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const ListFailure failure = row.run(ListLines(text), records_);
+    std::optional<BusyCursor> busy(std::in_place, bytes.size());
+    const LineList lines = ListLines(text);
+    const ListFailure failure = row.run(lines, records_);
+    busy.reset();
     if (failure != ListFailure::None) {
         const ListFailureTexts texts = FailureTexts(failure);
         const QString caption = QStringLiteral("系统错误提示");
@@ -265,6 +284,8 @@ void TFrmMain::Calculate(ListGroup group)
     for (const ResultRow& result : row.results) {
         (ui_.get()->*result.box)->setText(QString::fromLocal8Bit(result.text(records_)));
     }
+    const BusyCursor drawing(bytes.size());
+    row.showReadings(lines, records_, *ui_);
 }
 
 void TFrmMain::Clear(ListGroup group)
@@ -299,6 +320,7 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
     // Nothing comes back for a text equal to the box's own: the box is left
     // alone, its undo history and modified state with it.
     const std::string path = PathBytes(fileName);
+    const BusyCursor busy(QFileInfo(fileName).size());
     if (const std::optional<std::string> loaded = LoadListFile(path, ListText(memo))) {
         const std::optional<QString> shown = ShownText(*loaded);
         if (!shown) {
@@ -474,6 +496,19 @@ void TFrmMain::BindBoxes()
     bindingFaults_ = BindPanelBoxes(model_, edits, boxes_);
     // A wiring mistake is the developer's to see, never a user's error box.
     Q_ASSERT_X(bindingFaults_.isEmpty(), "TFrmMain::BindBoxes", qPrintable(bindingFaults_.join(QLatin1Char('\n'))));
+}
+
+void TFrmMain::SetUpListBoxes()
+{
+    for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
+        QPlainTextEdit& memo = Memo(group);
+        new ListMarks(memo, RowOf(group).pattern);
+        new ListDrop(memo, [this, group](const QString& file) {
+            RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
+        });
+    }
+    ui_->ViewDintSum->SetServices(messages_, files_);
+    ui_->ViewCentroid->SetServices(messages_, files_);
 }
 
 void TFrmMain::ConnectHandlers()

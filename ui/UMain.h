@@ -157,6 +157,8 @@ protected:
 private:
     void BindBoxes();
     void ConnectHandlers();
+    // Part-read marks, file drops and the views' services.
+    void SetUpListBoxes();
     void SetUpFrame();
     // After any page change: focus that was inside the old page goes to the
     // first tab stop of the new one; focus on the tab strip stays there.

@@ -14,17 +14,27 @@ namespace {
 
 constexpr int kAllFilesFilter = 1;
 
-std::optional<FileDialogState> RunFileDialog(QWidget* owner, const FileDialogState& offered,
-                                             QFileDialog::AcceptMode mode)
+struct FileTypes {
+    QStringList filters;
+    QString suffix;
+};
+
+FileTypes ListFileTypes()
 {
-    const QStringList filters = ListFileFilters();
+    return {ListFileFilters(), ListFileSuffix()};
+}
+
+std::optional<FileDialogState> RunFileDialog(QWidget* owner, const FileDialogState& offered,
+                                             QFileDialog::AcceptMode mode, const FileTypes& types = ListFileTypes())
+{
+    const QStringList& filters = types.filters;
     QFileDialog dialog(owner);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode);
     // Also when opening: a typed name of a missing file is taken, and fails
     // only when the file is read.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(ListFileSuffix());
+    dialog.setDefaultSuffix(types.suffix);
     dialog.setNameFilters(filters);
     // "*.*" means every file to the user; Qt would hide names without a dot.
     const auto showEveryFileFor = [&dialog, filters](const QString& filter) {
@@ -72,6 +82,16 @@ QString ListFileSuffix()
     return QStringLiteral("txt");
 }
 
+QStringList PictureFileFilters()
+{
+    return {QStringLiteral("PNG 图片 PNG Picture(*.png)"), QStringLiteral("所有文件(*.*)")};
+}
+
+QString PictureFileSuffix()
+{
+    return QStringLiteral("png");
+}
+
 std::optional<FileDialogState> QtFileDialogService::GetOpenFileName(QWidget* owner, const FileDialogState& offered)
 {
     return RunFileDialog(owner, offered, QFileDialog::AcceptOpen);
@@ -80,6 +100,11 @@ std::optional<FileDialogState> QtFileDialogService::GetOpenFileName(QWidget* own
 std::optional<FileDialogState> QtFileDialogService::GetSaveFileName(QWidget* owner, const FileDialogState& offered)
 {
     return RunFileDialog(owner, offered, QFileDialog::AcceptSave);
+}
+
+std::optional<FileDialogState> QtFileDialogService::GetSavePictureName(QWidget* owner, const FileDialogState& offered)
+{
+    return RunFileDialog(owner, offered, QFileDialog::AcceptSave, {PictureFileFilters(), PictureFileSuffix()});
 }
 
 QString QtDesktopService::ExecutablePath() const

@@ -43,6 +43,9 @@ struct FileDialogState {
 // typed without one gets.
 QStringList ListFileFilters();
 QString ListFileSuffix();
+// The same for the pictures of the list views.
+QStringList PictureFileFilters();
+QString PictureFileSuffix();
 
 class FileDialogService {
 public:
@@ -51,6 +54,12 @@ public:
     // type the user chose, or nothing when the user cancelled.
     virtual std::optional<FileDialogState> GetOpenFileName(QWidget* owner, const FileDialogState& offered) = 0;
     virtual std::optional<FileDialogState> GetSaveFileName(QWidget* owner, const FileDialogState& offered) = 0;
+    // The save dialog for a picture of a list view, offering PNG files. A
+    // service that has none answers as a cancelled dialog.
+    virtual std::optional<FileDialogState> GetSavePictureName(QWidget* /*owner*/, const FileDialogState& /*offered*/)
+    {
+        return std::nullopt;
+    }
 };
 
 // Qt's own file dialog, not the desktop's: only it lets the open dialog take
@@ -59,6 +68,7 @@ class QtFileDialogService final : public FileDialogService {
 public:
     std::optional<FileDialogState> GetOpenFileName(QWidget* owner, const FileDialogState& offered) override;
     std::optional<FileDialogState> GetSaveFileName(QWidget* owner, const FileDialogState& offered) override;
+    std::optional<FileDialogState> GetSavePictureName(QWidget* owner, const FileDialogState& offered) override;
 };
 
 class DesktopService {

@@ -29,7 +29,7 @@ using orvikal::ui::test::RecordedServices;
 
 namespace {
 
-enum class Kind { Group, Box, Label, Button, Memo, Panel };
+enum class Kind { Group, Box, Label, Button, Memo, Panel, View };
 
 struct Row {
     Kind kind;
@@ -40,7 +40,8 @@ struct Row {
     int tab;  // among the children of the parent; -1 for labels
 };
 
-constexpr Kind G = Kind::Group, B = Kind::Box, L = Kind::Label, P = Kind::Button, M = Kind::Memo, F = Kind::Panel;
+constexpr Kind G = Kind::Group, B = Kind::Box, L = Kind::Label, P = Kind::Button, M = Kind::Memo, F = Kind::Panel,
+               V = Kind::View;
 
 // clang-format off
 const Row kLayout[] = {
@@ -121,6 +122,8 @@ const Row kLayout[] = {
     {L, "EditTotalJuLabel", "GrpDintJuSum", "总力矩Total DInt Ju(N*m)", 584, 81, 144, 12, -1},
     {B, "EditTotalJuItemCounter", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 152, 153, 20, 6},
     {L, "EditTotalJuItemCounterLabel", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 137, 168, 12, -1},
+    {L, "LabelPartReadJu", "GrpDintJuSum", "", 584, 180, 169, 40, -1},
+    {V, "ViewDintSum", "GrpDintJuSum", "力矩图 Torques view", 240, 128, 329, 425, -1},
 
     {L, "Label1", "GrpMArray", "质心与各分量坐标数组，格式为x,y,z,质量M.", 8, 32, 240, 12, -1},
     {L, "Label2", "GrpMArray", "The coordinate array of centroid and each component, with the format of X, y, Z and mass M", 8, 64, 540, 12, -1},
@@ -139,6 +142,8 @@ const Row kLayout[] = {
     {B, "EditTotalCount", "GrpMArray", "子数据的数量 Items Counter", 624, 304, 185, 20, 8},
     {L, "EditTotalCountLabel", "GrpMArray", "子数据的数量 Items Counter", 624, 289, 156, 12, -1},
     {P, "BtnCalcArrayM", "GrpMArray", ">>计算总数据列表 Calc Total Datas List", 288, 104, 321, 25, 9},
+    {L, "LabelPartReadM", "GrpMArray", "", 624, 332, 185, 40, -1},
+    {V, "ViewCentroid", "GrpMArray", "质点分布图 Point masses view", 288, 136, 321, 417, -1},
 
     // The About box, a window of its own.
     {F, "Panel1", "AboutBox", "", 8, 8, 281, 217, -1},
@@ -166,6 +171,7 @@ QString CaptionOf(const QWidget& widget, Kind kind)
         case Kind::Group:
             return qobject_cast<const QGroupBox*>(&widget)->title();
         case Kind::Box:
+        case Kind::View:
             return widget.accessibleName();
         case Kind::Label:
             return qobject_cast<const QLabel*>(&widget)->text();
@@ -193,6 +199,8 @@ bool IsOfKind(const QWidget& widget, Kind kind)
             return qobject_cast<const QPlainTextEdit*>(&widget) != nullptr;
         case Kind::Panel:
             return qobject_cast<const QFrame*>(&widget) != nullptr;
+        case Kind::View:
+            return widget.inherits("orvikal::ui::PlotView");
     }
     return false;
 }

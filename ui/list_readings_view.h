@@ -1,0 +1,29 @@
+// After a successful list calculation: the group's part-read line under its
+// results and its picture.
+#pragma once
+
+#include "calc/list_calc.h"
+
+#include <QString>
+
+#include <cstddef>
+
+class QLabel;
+
+namespace orvikal::ui {
+
+class ViewCentroid;
+class ViewDintSum;
+
+// "N 行只读到部分数字 N lines read only in part", "1 line" for one, and
+// nothing at all when every line was read whole.
+QString PartReadText(std::size_t count);
+
+// Each reads the lines once more through the calculations' reader. When the
+// memory for the picture's values cannot be had, the view keeps its last
+// picture; the part-read line is written all the same.
+void ShowTorqueReadings(const LineList& lines, const DintSumRecord& record, ViewDintSum& view, QLabel& partRead);
+void ShowCentroidReadings(const LineList& lines, const CentroidRecord& record, ViewCentroid& view,
+                          QLabel& partRead);
+
+}  // namespace orvikal::ui

@@ -1,0 +1,69 @@
+// The centroid view: the point masses of the last successful centroid
+// calculation projected on a plane the user picks, each a disc whose area
+// grows with its mass (hollow when the mass is negative), and the centre of
+// mass as a labelled cross. Long lists are drawn as their density.
+#pragma once
+
+#include "calc/list_calc.h"
+#include "calc/list_readings.h"
+#include "ui/plot_view.h"
+
+#include <array>
+#include <vector>
+
+class QButtonGroup;
+class QToolButton;
+
+namespace orvikal::ui {
+
+enum class Plane { XY, XZ, YZ };
+
+class ViewCentroid final : public PlotView {
+    Q_OBJECT
+public:
+    // Beyond this many points discs would hide one another: density instead.
+    static constexpr std::size_t kMostDiscs = 20'000;
+
+    explicit ViewCentroid(QWidget* parent = nullptr);
+    ~ViewCentroid() override;
+
+    // The points that took part and the results, after a successful run.
+    void Show(std::vector<PointMass> points, const CentroidRecord& record);
+
+    bool HasPicture() const override { return shown_; }
+    bool DrawsDensity() const { return points_.size() > kMostDiscs; }
+    Plane CurrentPlane() const { return plane_; }
+    void SetPlane(Plane plane);
+    // Where a point of the plane lands in the widget, in its pixels.
+    QPointF PixelOf(const PointMass& point) const;
+    QPointF CentrePixel() const;
+    double DiscRadius(double mass) const;
+    // The plane switch's buttons, x–y, x–z and y–z: none before the first
+    // calculation.
+    QToolButton* PlaneButton(Plane plane) const;
+
+protected:
+    void Draw(QPainter& painter) const override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Frame;
+    Frame Framing() const;
+    void MakePlaneSwitch();
+    void PlaceSwitch();
+    void DrawAxes(QPainter& painter, const Frame& frame) const;
+    void DrawDiscs(QPainter& painter, const Frame& frame) const;
+    void DrawDensity(QPainter& painter, const Frame& frame) const;
+    void DrawCentre(QPainter& painter, const Frame& frame) const;
+    void Describe();
+
+    std::vector<PointMass> points_;
+    CentroidRecord record_;
+    double mostMass_ = 0.0;  // the largest |mass| of a finite point
+    Plane plane_ = Plane::XY;
+    bool shown_ = false;
+    QButtonGroup* planes_ = nullptr;
+    std::array<QToolButton*, 3> planeButtons_{};
+};
+
+}  // namespace orvikal::ui
