@@ -5,6 +5,9 @@
 #   docs/screenshot-comm.png  the second page (momentum, impulse, density, centroid)
 # Needs the DOCS_PACKAGES of scripts/packages.sh and a built window.
 #
+# Each page is taken after its list group has calculated, so its picture and
+# part-read marks show.
+#
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +18,11 @@ out=docs
 window_title='^Orvikal'
 # Long enough for the first paint after the window maps, and for a page change.
 settle_seconds=1
+# Window pixels of the controls clicked: the page's client area starts at
+# (2, 42) below the menu bar and the tabs; these are inside the controls.
+calc_torques=(926 158)   # BtnCalcTotalJuArgs
+centroid_list=(566 238)  # MemoM
+calc_centroid=(906 166)  # BtnCalcArrayM
 
 if [ "${ORVIKAL_SCREENSHOT_INNER:-}" != 1 ]; then
   source scripts/packages.sh
@@ -44,9 +52,22 @@ sleep "$settle_seconds"
 # There is no window manager to give the focus, and the page key needs it.
 xdotool windowfocus --sync "$window"
 
+click() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep "$settle_seconds"
+}
+
+click "${calc_torques[@]}"
 import -window "$window" "$out/screenshot-kine.png"
 xdotool key --clearmodifiers ctrl+Tab
 sleep "$settle_seconds"
+# Two more point masses, one negative and one read only in part.
+click "${centroid_list[@]}"
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 20 "2,-1,1,-1"
+xdotool key Return
+xdotool type --delay 20 "1 ,2,3,4"
+click "${calc_centroid[@]}"
 import -window "$window" "$out/screenshot-comm.png"
 
 if cmp -s "$out/screenshot-kine.png" "$out/screenshot-comm.png"; then

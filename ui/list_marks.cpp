@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -46,15 +47,36 @@ bool LinePartRead(const QString& line, ListPattern pattern)
     return !line.isEmpty() && NumbersRead(line, pattern) < PatternNumbers(pattern);
 }
 
-QTextEdit::ExtraSelection MarkOf(const QTextBlock& block, qsizetype start, qsizetype length)
+QTextEdit::ExtraSelection MarkAt(const QTextBlock& block, int position)
 {
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(block);
-    mark.cursor.setPosition(block.position() + static_cast<int>(start));
-    mark.cursor.setPosition(block.position() + static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    mark.cursor.setPosition(block.position() + position);
     mark.format.setBackground(kPartReadBackground);
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     return mark;
+}
+
+// A mark with no selection colours its whole display line, across the box;
+// a line that wraps gets one for each of its display lines.
+void AppendMarks(QList<QTextEdit::ExtraSelection>& marks, const QTextBlock& block, qsizetype start,
+                 qsizetype length)
+{
+    const QTextLayout* layout = block.layout();
+    bool any = false;
+    for (int i = 0; layout != nullptr && i < layout->lineCount(); ++i) {
+        const int lineStart = layout->lineAt(i).textStart();
+        if (lineStart >= start && lineStart < start + length) {
+            marks.append(MarkAt(block, lineStart));
+            any = true;
+        } else if (lineStart < start && lineStart + layout->lineAt(i).textLength() > start) {
+            marks.append(MarkAt(block, static_cast<int>(start)));
+            any = true;
+        }
+    }
+    if (!any) {
+        marks.append(MarkAt(block, static_cast<int>(start)));
+    }
 }
 
 bool SameMarks(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit::ExtraSelection>& b)
@@ -63,8 +85,7 @@ bool SameMarks(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit:
         return false;
     }
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].cursor.selectionStart() != b[i].cursor.selectionStart() ||
-            a[i].cursor.selectionEnd() != b[i].cursor.selectionEnd()) {
+        if (a[i].cursor.position() != b[i].cursor.position()) {
             return false;
         }
     }
@@ -106,7 +127,7 @@ void ListMarks::Refresh()
         const QString paragraph = block.text();
         ForEachLineOf(paragraph, [&](qsizetype start, qsizetype length) {
             if (LinePartRead(paragraph.mid(start, length), pattern_)) {
-                marks.append(MarkOf(block, start, length));
+                AppendMarks(marks, block, start, length);
             }
         });
         if (block == last) {
