@@ -40,7 +40,7 @@ public:
     std::vector<ShownMessage> shown;
 };
 
-enum class DialogKind { Open, Save };
+enum class DialogKind { Open, Save, Picture };
 
 struct DialogCall {
     DialogKind kind;
@@ -58,6 +58,10 @@ public:
     std::optional<FileDialogState> GetSaveFileName(QWidget*, const FileDialogState& offered) override
     {
         return Answer(DialogKind::Save, offered);
+    }
+    std::optional<FileDialogState> GetSavePictureName(QWidget*, const FileDialogState& offered) override
+    {
+        return Answer(DialogKind::Picture, offered);
     }
     std::deque<std::optional<FileDialogState>> answers;
     std::vector<DialogCall> calls;
