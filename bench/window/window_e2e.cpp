@@ -2,6 +2,7 @@
 // MemoM through the Load button, press BtnCalcArrayM and wait for the results,
 // then time one key typed into the list. Prints the figures and exits
 // non-zero when a target is missed.
+#include "bench/window/bench_services.h"
 #include "ui/UMain.h"
 #include "ui/app.h"
 #include "ui/services.h"
@@ -21,39 +22,13 @@
 namespace {
 
 using namespace orvikal::ui;
+using orvikal::bench::ChosenFile;
+using orvikal::bench::NoDesktop;
+using orvikal::bench::SilentMessages;
 
 constexpr int kLines = 1'000'000;
 constexpr double kMaxSecondsInAll = 1.5;
 constexpr double kMaxKeyMilliseconds = 50.0;
-
-class SilentMessages final : public MessageService {
-public:
-    void Show(const QString& text, const QString& /*caption*/, MessageKind /*kind*/) override
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", text.toLocal8Bit().constData());
-        failed = true;
-    }
-    bool failed = false;
-};
-
-class ChosenFile final : public FileDialogService {
-public:
-    explicit ChosenFile(QString path) : path_(std::move(path)) {}
-    std::optional<FileDialogState> GetOpenFileName(QWidget*, const FileDialogState&) override
-    {
-        return FileDialogState{path_, 0};
-    }
-    std::optional<FileDialogState> GetSaveFileName(QWidget*, const FileDialogState&) override { return {}; }
-
-private:
-    QString path_;
-};
-
-class NoDesktop final : public DesktopService {
-public:
-    QString ExecutablePath() const override { return {}; }
-    void Open(const QUrl&, QObject&, std::function<void()>) override {}
-};
 
 void WritePointMassFile(const QString& path)
 {
