@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 namespace orvikal::ui {
 
@@ -156,8 +157,7 @@ void ViewCentroid::MakePlaneSwitch()
 void ViewCentroid::PlaceSwitch()
 {
     int right = width();
-    for (auto it = planeButtons_.rbegin(); it != planeButtons_.rend(); ++it) {
-        QToolButton* button = *it;
+    for (QToolButton* button : std::ranges::reverse_view(planeButtons_)) {
         if (button == nullptr) {
             return;
         }

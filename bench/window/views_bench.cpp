@@ -90,7 +90,7 @@ double DrawTorques()
 double TypeIntoLongList(TFrmMain& window, QPlainTextEdit& memo)
 {
     QString text;
-    text.reserve(kLines * 9);
+    text.reserve(qsizetype{kLines} * 9);
     for (int i = 0; i < kLines; ++i) {
         text += i % 3 == 0 ? QStringLiteral("1 ,2,3,4\n") : QStringLiteral("1,2,3,4\n");
     }
