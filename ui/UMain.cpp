@@ -15,6 +15,7 @@
 #include "ui/menu_accelerators.h"
 #include "ui/panel_boxes.h"
 #include "ui/screen_fit.h"
+#include "ui/status_panels.h"
 #include "ui/view_centroid.h"
 #include "ui/view_dint_sum.h"
 #include "ui/widget_hooks.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -473,13 +475,14 @@ void TFrmMain::SetUpFrame()
     QFont statusFont = QApplication::font("QStatusBar");
     statusFont.setResolveMask(QFont::AllPropertiesResolved);
     ui_->StsBar->setFont(statusFont);
-    ui_->StsBar->addWidget(ui_->StsPanel1);
-    ui_->StsBar->addWidget(ui_->StsPanel2, 1);
+    new StatusPanels(*ui_->StsBar, *ui_->StsPanel1, *ui_->StsPanel2);
     ui_->PageCtrl->tabBar()->setAttribute(Qt::WA_Hover);
 
     autoSelect_ = new AutoSelect(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         autoSelect_->Watch(*edit);
+        // Qt's default would cut a pasted text at 32767 characters.
+        edit->setMaxLength(std::numeric_limits<int>::max());
     }
     auto* pressOnEnter = new PressOnEnter(this);
     for (QPushButton* button : findChildren<QPushButton*>()) {

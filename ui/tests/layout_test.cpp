@@ -404,7 +404,8 @@ private slots:
         QCOMPARE(ready->width(), 150);
         auto* notice = Find<QLabel>("StsPanel2");
         QVERIFY(!notice->text().isEmpty());
-        QVERIFY(notice->geometry().left() >= ready->geometry().right());
+        QCOMPARE(ready->geometry(), QRect(0, 0, 150, 19));
+        QCOMPARE(notice->geometry(), QRect(150, 0, 1297 - 150, 19));
     }
 
     void SongTiAtTwelvePixelsEverywhereButTheStatusBar()
