@@ -255,6 +255,11 @@ QPlainTextEdit& TFrmMain::Memo(ListGroup group) const
     return *(ui_.get()->*RowOf(group).memo);
 }
 
+ListEncoding& TFrmMain::Encoding(ListGroup group)
+{
+    return encodings_.at(static_cast<std::size_t>(group));
+}
+
 void TFrmMain::Calculate(ListGroup group)
 {
     const ListGroupRow& row = RowOf(group);
@@ -303,7 +308,7 @@ void TFrmMain::Save(ListGroup group)
     }
     // Remembered before the step, so a failed save still offers the name.
     saveDlg_ = *chosen;
-    SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group)));
+    SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group)));
 }
 
 void TFrmMain::Load(ListGroup group)
@@ -323,12 +328,13 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
     // alone, its undo history and modified state with it.
     const std::string path = PathBytes(fileName);
     const BusyCursor busy(QFileInfo(fileName).size());
-    if (const std::optional<std::string> loaded = LoadListFile(path, ListText(memo))) {
-        const std::optional<QString> shown = ShownText(*loaded);
+    if (const std::optional<std::string> loaded = LoadListFile(path, ListText(memo, Encoding(group)))) {
+        const std::optional<ShownList> shown = ShownText(*loaded);
         if (!shown) {
             ThrowCannotOpen(path, "not text in the desktop's encoding");
         }
-        memo.setPlainText(*shown);
+        memo.setPlainText(shown->text);
+        Encoding(group) = shown->encoding;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "calc/formula_panel.h"
 #include "calc/list_calc.h"
+#include "ui/list_text.h"
 #include "ui/services.h"
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +174,9 @@ private:
     // The load step of a chosen file into the group's list box.
     void LoadFile(ListGroup group, const QString& fileName);
     QPlainTextEdit& Memo(ListGroup group) const;
+    // The encoding of the file last loaded into the group's list, in which
+    // it is saved.
+    ListEncoding& Encoding(ListGroup group);
     // Brings the page forward, then the focus into the control as a command
     // puts it there: a single-line box selects its text, a list box keeps
     // its caret and selection.
@@ -194,6 +199,7 @@ private:
     ListRecords records_;
     FileDialogState openDlg_;
     FileDialogState saveDlg_;
+    std::array<ListEncoding, 2> encodings_{};  // indexed by ListGroup
     std::vector<MenuCaptions> menus_;
     TAboutBox* aboutBox_ = nullptr;
     std::vector<std::unique_ptr<Box>> boxes_;

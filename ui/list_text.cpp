@@ -2,10 +2,12 @@
 
 #include <QPlainTextEdit>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace orvikal::ui {
 
@@ -17,6 +19,38 @@ bool BecomesLineBreak(QChar c)
 {
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(u'\uFDD0') ||
            c == QChar(u'\uFDD1');
+}
+
+constexpr char kLegacyChinese[] = "GB18030";
+
+QByteArray Encoded(const QString& text, ListEncoding encoding)
+{
+    if (encoding == ListEncoding::Desktop) {
+        return text.toLocal8Bit();
+    }
+    QStringEncoder encoder(kLegacyChinese, QStringEncoder::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+// The bytes as text in the desktop's encoding, or in GB18030 when they are
+// not text in that one but come back from it unchanged.
+std::optional<ShownList> Decoded(const QByteArray& bytes)
+{
+    QStringDecoder desktop(QStringDecoder::System,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = desktop.decode(bytes);
+    if (!desktop.hasError()) {
+        return ShownList{std::move(text), ListEncoding::Desktop};
+    }
+    QStringDecoder legacy(kLegacyChinese, QStringDecoder::Flag::Stateless);
+    if (!legacy.isValid()) {
+        return std::nullopt;
+    }
+    text = legacy.decode(bytes);
+    if (legacy.hasError() || Encoded(text, ListEncoding::Gb18030) != bytes) {
+        return std::nullopt;
+    }
+    return ShownList{std::move(text), ListEncoding::Gb18030};
 }
 
 }  // namespace
@@ -36,10 +70,10 @@ QString BoxText(const QPlainTextEdit& memo)
     return text;
 }
 
-std::string ListText(const QPlainTextEdit& memo)
+std::string ListText(const QPlainTextEdit& memo, ListEncoding encoding)
 {
     // The box never holds a CR, so each LF gets its CR, in one pass.
-    const QByteArray bytes = BoxText(memo).toLocal8Bit();
+    const QByteArray bytes = Encoded(BoxText(memo), encoding);
     std::string text;
     text.reserve(static_cast<std::size_t>(bytes.size() + bytes.count('\n')));
     const char* p = bytes.constData();
@@ -69,7 +103,7 @@ void GroupLongList(QString& shown)
     }
 }
 
-std::optional<QString> ShownText(std::string_view listText)
+std::optional<ShownList> ShownText(std::string_view listText)
 {
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(listText.size()));
@@ -78,13 +112,11 @@ std::optional<QString> ShownText(std::string_view listText)
         bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
     }
     bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
-    QStringDecoder decoder(QStringDecoder::System,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString shown = decoder.decode(bytes);
-    if (decoder.hasError() || std::any_of(shown.cbegin(), shown.cend(), BecomesLineBreak)) {
+    std::optional<ShownList> shown = Decoded(bytes);
+    if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak)) {
         return std::nullopt;
     }
-    GroupLongList(shown);
+    GroupLongList(shown->text);
     return shown;
 }
 

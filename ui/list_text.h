@@ -1,6 +1,6 @@
 // A list box's text and the list text of the files and calculations: the box
 // breaks lines with its own separators and holds Unicode, the files have the
-// desktop's 8-bit encoding and CR LF.
+// desktop's 8-bit encoding, or the legacy Chinese one, and CR LF.
 #pragma once
 
 #include <QString>
@@ -17,17 +17,28 @@ namespace orvikal::ui {
 // as it is (a no-break space stays one).
 QString BoxText(const QPlainTextEdit& memo);
 
-// The list text as the files have it: the box's text in the desktop's
-// encoding with CR LF line breaks.
-std::string ListText(const QPlainTextEdit& memo);
+// How a list's text is written as bytes. A list file from a Chinese Windows
+// desktop has its remarks in GB18030 (of which GBK is a part); the list keeps
+// that encoding, so it saves back as it came.
+enum class ListEncoding { Desktop, Gb18030 };
+
+// The list text as the files have it: the box's text in `encoding` with
+// CR LF line breaks.
+std::string ListText(const QPlainTextEdit& memo, ListEncoding encoding = ListEncoding::Desktop);
+
+struct ShownList {
+    QString text;
+    ListEncoding encoding;
+};
 
 // The other way: a list text's CR LF pairs become the box's line breaks.
-// Nothing when the bytes are not text in the desktop's encoding or hold a
-// character the box cannot keep: shown, they would be replaced, and the next
-// save would write other bytes than the file had. A byte-order mark stays as
-// the first character, as the file has it. A long list comes grouped, several
-// lines to a paragraph (GroupLongList).
-std::optional<QString> ShownText(std::string_view listText);
+// The bytes are read in the desktop's encoding; bytes that are not text in
+// it but are in GB18030 are read in that. Nothing when they are text in
+// neither or hold a character the box cannot keep: shown, they would be
+// replaced, and the next save would write other bytes than the file had. A
+// byte-order mark stays as the first character, as the file has it. A long
+// list comes grouped, several lines to a paragraph (GroupLongList).
+std::optional<ShownList> ShownText(std::string_view listText);
 
 // A list box makes one paragraph per line when it takes a text, at several
 // microseconds each, so a million-line file would take seconds to load;

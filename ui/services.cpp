@@ -7,12 +7,28 @@
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 
 namespace orvikal::ui {
 
 namespace {
 
 constexpr int kAllFilesFilter = 1;
+
+// Qt's file dialog keeps its folder, history and view in the user's settings
+// when it closes and reads them back when it opens. The program keeps nothing
+// between runs, so the user's settings are put where no file can be: below a
+// device, which no folder can be made in.
+void KeepNoSettings()
+{
+    static const bool kept = [] {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        }
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
 
 struct FileTypes {
     QStringList filters;
@@ -27,6 +43,7 @@ FileTypes ListFileTypes()
 std::optional<FileDialogState> RunFileDialog(QWidget* owner, const FileDialogState& offered,
                                              QFileDialog::AcceptMode mode, const FileTypes& types = ListFileTypes())
 {
+    KeepNoSettings();
     const QStringList& filters = types.filters;
     QFileDialog dialog(owner);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);

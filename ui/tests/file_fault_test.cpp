@@ -369,11 +369,18 @@ private slots:
         QTest::newRow("binary: text up to its first zero byte")
             << QByteArray("12\r\n3\0\x89PNG\xFF\0", 12) << QStringLiteral("12\n3") << QByteArray("12\r\n3");
         QTest::newRow("binary: invalid bytes before the zero")
-            << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << refused << QByteArray();
+            << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << refused << QByteArray();
         QTest::newRow("invalid bytes in a line")
             << QByteArray("10\r\n\xFF\xFE\x80\r\n30\r\n") << refused << QByteArray();
-        QTest::newRow("sequence cut off at the end") << QByteArray("1\r\n\xE4\xB8") << refused << QByteArray();
-        QTest::newRow("overlong form") << QByteArray("\xC0\xAF\r\n") << refused << QByteArray();
+        QTest::newRow("sequence cut off at the end") << QByteArray("1\r\n\xE4") << refused << QByteArray();
+        QTest::newRow("overlong form") << QByteArray("\xC0\xAF\x80\r\n") << refused << QByteArray();
+        // Not UTF-8 but GB18030, as a Chinese Windows desktop writes its
+        // remarks: shown as the Chinese it is, saved back as it came.
+        QTest::newRow("GBK remarks") << QByteArray("1,0,0,1 \xD6\xCA\xC1\xBF\r\n")
+                                     << QStringLiteral("1,0,0,1 质量\n")
+                                     << QByteArray("1,0,0,1 \xD6\xCA\xC1\xBF\r\n");
+        QTest::newRow("UTF-8 cut short, whole in GB18030")
+            << QByteArray("1\r\n\xE4\xB8") << QStringLiteral("1\n涓") << QByteArray("1\r\n\xE4\xB8");
         QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80\r\n") << refused << QByteArray();
         QTest::newRow("line separator") << QByteArray(
                                                "1\xE2\x80\xA8"

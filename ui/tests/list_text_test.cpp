@@ -10,19 +10,26 @@
 
 using namespace orvikal::ui;
 
+Q_DECLARE_METATYPE(orvikal::ui::ListEncoding)
+
 namespace {
 
-// The bytes a list file holds after a round trip through a real list box.
+// The bytes a list file holds after a round trip through a real list box,
+// saved in the encoding it was read in.
 std::string ThroughBox(const std::string& file)
 {
-    const std::optional<QString> shown = ShownText(file);
+    const std::optional<ShownList> shown = ShownText(file);
     if (!shown) {
         return "<refused>";
     }
     QPlainTextEdit memo;
-    memo.setPlainText(*shown);
-    return ListText(memo);
+    memo.setPlainText(shown->text);
+    return ListText(memo, shown->encoding);
 }
+
+// "质量 5" and "力矩" as a Chinese Windows desktop writes them.
+const QByteArray kGbMass = "\xD6\xCA\xC1\xBF 5";
+const QByteArray kGbTorque = "\xC1\xA6\xBE\xD8";
 
 }  // namespace
 
@@ -43,6 +50,8 @@ private slots:
             "5\r\n");
         QTest::newRow("Chinese remarks") << QByteArray("3 \xE5\x8F\xB7\r\n");
         QTest::newRow("a tab") << QByteArray("1\t2\r\n");
+        QTest::newRow("GBK remarks") << "1,0,0,1 " + kGbMass + "\r\n10 " + kGbTorque + "\r\n";
+        QTest::newRow("a GB18030 four-byte character") << QByteArray("\x81\x30\x81\x30 1\r\n");
     }
     void FilesComeBackByteForByte()
     {
@@ -56,25 +65,63 @@ private slots:
         for (int i = 0; i < kGroupLinesFrom + 7; ++i) {
             file += std::to_string(i) + "\r\n";
         }
-        const std::optional<QString> shown = ShownText(file);
+        const std::optional<ShownList> shown = ShownText(file);
         QVERIFY(shown.has_value());
-        QVERIFY(shown->contains(QChar::LineSeparator));
-        QCOMPARE(shown->count(u'\n'), (kGroupLinesFrom + 7) / kLinesPerParagraph);
+        QVERIFY(shown->text.contains(QChar::LineSeparator));
+        QCOMPARE(shown->text.count(u'\n'), (kGroupLinesFrom + 7) / kLinesPerParagraph);
         QCOMPARE(ThroughBox(file), file);
     }
 
     void AShortListIsNotGrouped()
     {
-        const std::optional<QString> shown = ShownText("1\r\n2\r\n3\r\n");
+        const std::optional<ShownList> shown = ShownText("1\r\n2\r\n3\r\n");
         QVERIFY(shown.has_value());
-        QCOMPARE(*shown, QStringLiteral("1\n2\n3\n"));
+        QCOMPARE(shown->text, QStringLiteral("1\n2\n3\n"));
+    }
+
+    // UTF-8 first: the legacy encoding is only for bytes that are not UTF-8,
+    // whose Chinese then shows as the characters it stands for.
+    void TheEncodingIsTheDesktopsOrTheLegacyChineseOne_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<ListEncoding>("encoding");
+        QTest::newRow("ASCII") << QByteArray("1,2,3,4\r\n") << "1,2,3,4\n" << ListEncoding::Desktop;
+        QTest::newRow("UTF-8 Chinese") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 5")
+                                       << QStringLiteral("质量 5") << ListEncoding::Desktop;
+        QTest::newRow("GBK Chinese") << kGbMass << QStringLiteral("质量 5") << ListEncoding::Gb18030;
+        QTest::newRow("GBK after many ASCII lines")
+            << QByteArray("7\r\n").repeated(1000) + kGbTorque << QString("7\n").repeated(1000) + QStringLiteral("力矩")
+            << ListEncoding::Gb18030;
+    }
+    void TheEncodingIsTheDesktopsOrTheLegacyChineseOne()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        QFETCH(ListEncoding, encoding);
+        const std::optional<ShownList> list = ShownText(file.toStdString());
+        QVERIFY(list.has_value());
+        QCOMPARE(list->text, shown);
+        QCOMPARE(list->encoding, encoding);
+    }
+
+    // Text typed into a list read as GB18030 is saved in it too.
+    void AnEditedLegacyListSavesInItsEncoding()
+    {
+        const std::optional<ShownList> shown = ShownText(kGbTorque.toStdString());
+        QVERIFY(shown.has_value());
+        QPlainTextEdit memo;
+        memo.setPlainText(shown->text + QStringLiteral("\n质量"));
+        QCOMPARE(ListText(memo, shown->encoding), (kGbTorque + "\r\n" + kGbMass.left(4)).toStdString());
     }
 
     void WhatTheBoxCannotKeepIsRefused_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("invalid UTF-8") << QByteArray("1\r\n\xFF\xFE\x80\r\n");
-        QTest::newRow("a cut multi-byte character") << QByteArray("1\r\n\xE5\x8F");
+        QTest::newRow("invalid UTF-8 and GB18030") << QByteArray("1\r\n\xFF\xFE\x80\r\n");
+        QTest::newRow("a cut multi-byte character") << QByteArray("1\r\n\xE5");
+        QTest::newRow("a cut GB18030 four-byte character") << QByteArray("1\r\n\x81\x30\x81");
+        QTest::newRow("GB18030 with a byte above its range") << kGbMass + "\xFF";
         QTest::newRow("a line separator") << QByteArray(
             "1\xE2\x80\xA8"
             "2");
