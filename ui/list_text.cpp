@@ -23,6 +23,13 @@ bool BecomesLineBreak(QChar c)
 
 constexpr char kLegacyChinese[] = "GB18030";
 
+// Nearly any bytes are GB18030, a picture's header among them; only what
+// looks like text is taken for it: no control characters but tabs and breaks.
+bool IsBinaryControl(QChar c)
+{
+    return c.unicode() < u' ' && c != u'\t' && c != u'\n';
+}
+
 QByteArray Encoded(const QString& text, ListEncoding encoding)
 {
     if (encoding == ListEncoding::Desktop) {
@@ -47,7 +54,8 @@ std::optional<ShownList> Decoded(const QByteArray& bytes)
         return std::nullopt;
     }
     text = legacy.decode(bytes);
-    if (legacy.hasError() || Encoded(text, ListEncoding::Gb18030) != bytes) {
+    if (legacy.hasError() || std::any_of(text.cbegin(), text.cend(), IsBinaryControl) ||
+        Encoded(text, ListEncoding::Gb18030) != bytes) {
         return std::nullopt;
     }
     return ShownList{std::move(text), ListEncoding::Gb18030};

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -234,7 +235,8 @@ TEST(ListFileSave, TheNextSaveRemovesTemporariesOfEndedSaves)
 struct IdentityCase {
     const char* name;
     // Makes the file to save over; run as the saving user, in `folder`.
-    std::function<void(const Folder& folder)> setUp;
+    // False when it could not.
+    std::function<bool(const Folder& folder)> setUp;
     const char* saved;     // the name saved to
     std::string outcome;   // of the save
     // What shows the file kept what it was, as text; compared with `kept`.
@@ -270,23 +272,27 @@ std::vector<IdentityCase> IdentityCases(std::string& inode)
         {"second hard link",
          [=](const Folder& f) {
              WriteBytes(f / "list.txt", "old");
-             ::link((f / "list.txt").c_str(), (f / "other.txt").c_str());
              remember(f / "list.txt");
+             return ::link((f / "list.txt").c_str(), (f / "other.txt").c_str()) == 0;
          },
          "list.txt", "ok", [=](const Folder& f) { return same(f / "list.txt") + ", other name " + ReadBytes(f / "other.txt"); },
          "same file, other name new"},
         {"set-user and set-group bits",
-         [](const Folder& f) { WriteBytes(f / "tool.txt", "old", 06755); }, "tool.txt", "ok",
+         [](const Folder& f) {
+             WriteBytes(f / "tool.txt", "old", 06755);
+             return true;
+         },
+         "tool.txt", "ok",
          [](const Folder& f) { return ModeOf(f / "tool.txt"); },
          "mode 6755"},
         {"extended attribute",
          [](const Folder& f) {
              WriteBytes(f / "tagged.txt", "old");
-             ::setxattr((f / "tagged.txt").c_str(), "user.orvikal", "kept", 4, 0);
+             return ::setxattr((f / "tagged.txt").c_str(), "user.orvikal", "kept", 4, 0) == 0 || errno == ENOTSUP;
          },
          "tagged.txt", "ok", [](const Folder& f) { return AttributeOf(f / "tagged.txt"); }, "kept"},
         {"link to a file not made yet",
-         [](const Folder& f) { ::symlink("made.txt", (f / "link.txt").c_str()); }, "link.txt", "ok",
+         [](const Folder& f) { return ::symlink("made.txt", (f / "link.txt").c_str()) == 0; }, "link.txt", "ok",
          [](const Folder& f) {
              return std::string(S_ISLNK(StatOf(f / "link.txt").st_mode) ? "link" : "no link") + ", target " +
                     ReadBytes(f / "made.txt");
@@ -294,8 +300,7 @@ std::vector<IdentityCase> IdentityCases(std::string& inode)
          "link, target new"},
         {"loop of links",
          [](const Folder& f) {
-             ::symlink("b.txt", (f / "a.txt").c_str());
-             ::symlink("a.txt", (f / "b.txt").c_str());
+             return ::symlink("b.txt", (f / "a.txt").c_str()) == 0 && ::symlink("a.txt", (f / "b.txt").c_str()) == 0;
          },
          "a.txt", "EFCreateError: Cannot create file ", [](const Folder& f) {
              return std::string(S_ISLNK(StatOf(f / "a.txt").st_mode) && S_ISLNK(StatOf(f / "b.txt").st_mode)
@@ -304,11 +309,19 @@ std::vector<IdentityCase> IdentityCases(std::string& inode)
          },
          "both links"},
         {"another user's file",
-         [=](const Folder& f) { remember(f / "root.txt"); }, "root.txt", "ok",
+         [=](const Folder& f) {
+             remember(f / "root.txt");
+             return true;
+         },
+         "root.txt", "ok",
          [=](const Folder& f) { return same(f / "root.txt") + ", " + OwnerAndMode(f / "root.txt"); },
          "same file, owner 0 mode 666", true},
         {"another user's file in a sticky folder",
-         [=](const Folder& f) { remember(f / "sticky/root.txt"); }, "sticky/root.txt", "ok",
+         [=](const Folder& f) {
+             remember(f / "sticky/root.txt");
+             return true;
+         },
+         "sticky/root.txt", "ok",
          [=](const Folder& f) { return same(f / "sticky/root.txt") + ", " + OwnerAndMode(f / "sticky/root.txt"); },
          "same file, owner 0 mode 666", true},
     };
@@ -333,7 +346,9 @@ TEST(ListFileSave, SaveKeepsTheFilesIdentity)
         }
         const std::string report = test::InChild(
             [&] {
-                c.setUp(folder);
+                if (!c.setUp(folder)) {
+                    return std::string("set-up failed");
+                }
                 if (std::string(c.name) == "extended attribute" && AttributeOf(folder / "tagged.txt") != "kept") {
                     return std::string("skipped");
                 }

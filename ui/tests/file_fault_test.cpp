@@ -369,7 +369,7 @@ private slots:
         QTest::newRow("binary: text up to its first zero byte")
             << QByteArray("12\r\n3\0\x89PNG\xFF\0", 12) << QStringLiteral("12\n3") << QByteArray("12\r\n3");
         QTest::newRow("binary: invalid bytes before the zero")
-            << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << refused << QByteArray();
+            << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << refused << QByteArray();
         QTest::newRow("invalid bytes in a line")
             << QByteArray("10\r\n\xFF\xFE\x80\r\n30\r\n") << refused << QByteArray();
         QTest::newRow("sequence cut off at the end") << QByteArray("1\r\n\xE4") << refused << QByteArray();

@@ -122,6 +122,8 @@ private slots:
         QTest::newRow("a cut multi-byte character") << QByteArray("1\r\n\xE5");
         QTest::newRow("a cut GB18030 four-byte character") << QByteArray("1\r\n\x81\x30\x81");
         QTest::newRow("GB18030 with a byte above its range") << kGbMass + "\xFF";
+        QTest::newRow("a picture's header, GB18030 with a control character")
+            << QByteArray("\x89PNG\n\x1A\n");
         QTest::newRow("a line separator") << QByteArray(
             "1\xE2\x80\xA8"
             "2");
