@@ -2,6 +2,7 @@
 
 #include "calc/errors.h"
 #include "calc/list_file.h"
+#include "calc/list_stream.h"
 #include "calc/number_text.h"
 #include "ui/UAboutBox.h"
 #include "ui/app.h"
@@ -75,7 +76,7 @@ struct ResultRow {
 struct ListGroupRow {
     QPlainTextEdit* Ui::TFrmMain::*memo;
     ListPattern pattern;
-    ListFailure (*run)(const LineList& lines, ListRecords& records);
+    ListFailure (*run)(std::string_view text, ListRecords& records);
     std::span<const ResultRow> results;
     void (*showReadings)(const LineList& lines, const ListRecords& records, Ui::TFrmMain& ui);
 };
@@ -97,12 +98,12 @@ constexpr ResultRow kCentroidResults[] = {
 // Indexed by ListGroup.
 constexpr ListGroupRow kListGroups[] = {
     {&Ui::TFrmMain::MemoJu, ListPattern::Torque,
-     [](const LineList& lines, ListRecords& r) { return DintSum(lines, r.torque); }, kTorqueResults,
+     [](std::string_view text, ListRecords& r) { return DintSumOfText(text, r.torque); }, kTorqueResults,
      [](const LineList& lines, const ListRecords& r, Ui::TFrmMain& ui) {
          ShowTorqueReadings(lines, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
      }},
     {&Ui::TFrmMain::MemoM, ListPattern::PointMass,
-     [](const LineList& lines, ListRecords& r) { return Centroid(lines, r.centroid); }, kCentroidResults,
+     [](std::string_view text, ListRecords& r) { return CentroidOfText(text, r.centroid); }, kCentroidResults,
      [](const LineList& lines, const ListRecords& r, Ui::TFrmMain& ui) {
          ShowCentroidReadings(lines, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
      }},
@@ -269,8 +270,7 @@ void TFrmMain::Calculate(ListGroup group)
     const QByteArray bytes = BoxText(memo).toLocal8Bit();
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     std::optional<BusyCursor> busy(std::in_place, bytes.size());
-    const LineList lines = ListLines(text);
-    const ListFailure failure = row.run(lines, records_);
+    const ListFailure failure = row.run(text, records_);
     busy.reset();
     if (failure != ListFailure::None) {
         const ListFailureTexts texts = FailureTexts(failure);
@@ -292,7 +292,7 @@ void TFrmMain::Calculate(ListGroup group)
         (ui_.get()->*result.box)->setText(QString::fromLocal8Bit(result.text(records_)));
     }
     const BusyCursor drawing(bytes.size());
-    row.showReadings(lines, records_, *ui_);
+    row.showReadings(ListLines(text), records_, *ui_);
 }
 
 void TFrmMain::Clear(ListGroup group)
