@@ -109,8 +109,11 @@ void ForEachTextLine(std::string_view piece, OnLine onLine)
 // --- Sums, in line order on one thread ----------------------------------------
 
 // The numbers of the lines that took part, one column per pattern number.
+// The products of mass and coordinate may come along, worked out while the
+// lines were read; without them the sums work them out.
 struct Columns {
     std::array<double*, kMaxNumbersPerLine> column{};
+    std::array<const Working*, 3> products{};
 };
 
 class TorqueSum {
@@ -143,29 +146,18 @@ class CentroidSums {
 public:
     explicit CentroidSums(CentroidRecord& record) : record_(record) {}
 
+    // The four sums run side by side, one line at a time, so that one
+    // thread keeps up with the readers of every core.
     void Add(const Columns& c, std::size_t lines)
     {
-        const double* const x = c.column[0];
-        const double* const y = c.column[1];
-        const double* const z = c.column[2];
         const double* const m = c.column[3];
         for (std::size_t i = 0; i < lines; ++i) {
             StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
+            if (!weightedFault_) {
+                AddWeighted(c, i);
+            }
         }
         count_ += lines;
-        if (weightedFault_) {
-            return;
-        }
-        try {
-            // Each product stays in working precision until it has been added.
-            for (std::size_t i = 0; i < lines; ++i) {
-                StoreQuantity(sx_, orvikal::Add(Multiply(m[i], x[i]), sx_));
-                StoreQuantity(sy_, orvikal::Add(Multiply(m[i], y[i]), sy_));
-                StoreQuantity(sz_, orvikal::Add(Multiply(m[i], z[i]), sz_));
-            }
-        } catch (const EMathError&) {
-            weightedFault_ = std::current_exception();
-        }
     }
 
     void Finish()
@@ -187,6 +179,25 @@ public:
     }
 
 private:
+    // Each product stays in working precision until it has been added.
+    void AddWeighted(const Columns& c, std::size_t i)
+    {
+        try {
+            if (c.products[0] != nullptr) {
+                StoreQuantity(sx_, orvikal::Add(c.products[0][i], sx_));
+                StoreQuantity(sy_, orvikal::Add(c.products[1][i], sy_));
+                StoreQuantity(sz_, orvikal::Add(c.products[2][i], sz_));
+            } else {
+                const double m = c.column[3][i];
+                StoreQuantity(sx_, orvikal::Add(Multiply(m, c.column[0][i]), sx_));
+                StoreQuantity(sy_, orvikal::Add(Multiply(m, c.column[1][i]), sy_));
+                StoreQuantity(sz_, orvikal::Add(Multiply(m, c.column[2][i]), sz_));
+            }
+        } catch (const EMathError&) {
+            weightedFault_ = std::current_exception();
+        }
+    }
+
     CentroidRecord& record_;
     double sx_ = 0.0;
     double sy_ = 0.0;
@@ -205,6 +216,8 @@ struct Chunk {
     std::exception_ptr readError;
 
     std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
+    std::array<std::vector<Working>, 3> products;
+    bool hasProducts = false;
     std::size_t lines = 0;  // lines that took part
     std::uint64_t partRead = 0;
 
@@ -214,9 +227,33 @@ struct Chunk {
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             c.column[i] = numbers[i].data();
         }
+        for (std::size_t i = 0; i < products.size() && hasProducts; ++i) {
+            c.products[i] = products[i].data();
+        }
         return c;
     }
 };
+
+// The products of a point-mass chunk, worked out by its reader. A product
+// that faults is left to the sums, which raise its fault in its turn.
+void MultiplyChunk(Chunk& chunk)
+{
+    const std::vector<double>& m = chunk.numbers[3];
+    chunk.hasProducts = false;
+    for (std::size_t axis = 0; axis < chunk.products.size(); ++axis) {
+        const std::vector<double>& coordinate = chunk.numbers[axis];
+        std::vector<Working>& products = chunk.products[axis];
+        products.resize(chunk.lines);
+        try {
+            for (std::size_t i = 0; i < chunk.lines; ++i) {
+                products[i] = Multiply(m[i], coordinate[i]);
+            }
+        } catch (const EMathError&) {
+            return;
+        }
+    }
+    chunk.hasProducts = true;
+}
 
 void ParseChunk(Chunk& chunk, ListPattern pattern)
 {
@@ -234,6 +271,10 @@ void ParseChunk(Chunk& chunk, ListPattern pattern)
         }
     });
     chunk.lines = chunk.numbers[0].size();
+    chunk.hasProducts = false;
+    if (pattern == ListPattern::PointMass) {
+        MultiplyChunk(chunk);
+    }
 }
 
 // Cuts a source's bytes into chunks that end at a line break. The piece of a
