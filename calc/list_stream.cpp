@@ -2,6 +2,7 @@
 
 #include "calc/errors.h"
 #include "calc/number_text.h"
+#include "calc/parallel_for.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <condition_variable>
@@ -532,35 +532,6 @@ std::vector<TextPiece> CutIntoPieces(std::string_view text, unsigned threads)
     return pieces;
 }
 
-// Runs task(i) for every i below count on up to `threads` threads, the
-// calling one among them.
-template <typename Task>
-void ForEachParallel(std::size_t count, unsigned threads, Task task)
-{
-    const std::size_t helpers = std::min<std::size_t>(threads, count);
-    if (helpers <= 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            task(i);
-        }
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            task(i);
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(helpers - 1);
-    for (std::size_t i = 1; i < helpers; ++i) {
-        pool.emplace_back(work);
-    }
-    work();
-    for (std::thread& t : pool) {
-        t.join();
-    }
-}
-
 void CountLines(TextPiece& piece)
 {
     ForEachTextLine(piece.text, [&](std::string_view line) {
@@ -589,7 +560,7 @@ void ReadPiece(const TextPiece& piece, ListPattern pattern, const Columns& into)
 // The line count and, per piece, where its lines go in the scratch storage.
 std::size_t CountAll(std::vector<TextPiece>& pieces, unsigned threads)
 {
-    ForEachParallel(pieces.size(), threads, [&](std::size_t i) { CountLines(pieces[i]); });
+    ForEachPart(pieces.size(), threads, [&](std::size_t i) { CountLines(pieces[i]); });
     std::size_t lines = 0;
     std::size_t slot = 0;
     for (TextPiece& piece : pieces) {
@@ -607,7 +578,7 @@ std::size_t TakingPart(const std::vector<TextPiece>& pieces)
 
 void ReadAll(const std::vector<TextPiece>& pieces, ListPattern pattern, const Columns& into, unsigned threads)
 {
-    ForEachParallel(pieces.size(), threads, [&](std::size_t i) { ReadPiece(pieces[i], pattern, into); });
+    ForEachPart(pieces.size(), threads, [&](std::size_t i) { ReadPiece(pieces[i], pattern, into); });
 }
 
 }  // namespace

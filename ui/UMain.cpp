@@ -6,6 +6,7 @@
 #include "calc/number_text.h"
 #include "ui/UAboutBox.h"
 #include "ui/app.h"
+#include "ui/box_bytes.h"
 #include "ui/button_keys.h"
 #include "ui/busy_cursor.h"
 #include "ui/exception_guard.h"
@@ -267,9 +268,9 @@ void TFrmMain::Calculate(ListGroup group)
     QPlainTextEdit& memo = Memo(group);
     // The lines need no CR LF: a bare LF breaks a line for the calculations
     // too, so the box's bytes are read as they are, without another copy.
-    const QByteArray bytes = BoxText(memo).toLocal8Bit();
-    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    std::optional<BusyCursor> busy(std::in_place, bytes.size());
+    const BoxBytes bytes(memo);
+    const std::string_view text = bytes.Text();
+    std::optional<BusyCursor> busy(std::in_place, static_cast<std::int64_t>(text.size()));
     const ListFailure failure = row.run(text, records_);
     busy.reset();
     if (failure != ListFailure::None) {
@@ -291,7 +292,7 @@ void TFrmMain::Calculate(ListGroup group)
     for (const ResultRow& result : row.results) {
         (ui_.get()->*result.box)->setText(QString::fromLocal8Bit(result.text(records_)));
     }
-    const BusyCursor drawing(bytes.size());
+    const BusyCursor drawing(static_cast<std::int64_t>(text.size()));
     row.showReadings(ListLines(text), records_, *ui_);
 }
 

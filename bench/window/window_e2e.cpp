@@ -1,10 +1,15 @@
 // The window end to end, headless: load a 1 000 000-line point-mass file into
 // MemoM through the Load button, press BtnCalcArrayM and wait for the results,
-// then time one key typed into the list. Prints the figures and exits
+// then time one key typed into the list, and the press alone against the
+// press as it was before it read on every core (the box's bytes, the line
+// list, one thread), with the same digits. Prints the figures and exits
 // non-zero when a target is missed.
 #include "bench/window/bench_services.h"
+#include "calc/list_calc.h"
+#include "calc/number_text.h"
 #include "ui/UMain.h"
 #include "ui/app.h"
+#include "ui/list_text.h"
 #include "ui/services.h"
 
 #include <QApplication>
@@ -29,6 +34,9 @@ using orvikal::bench::SilentMessages;
 constexpr int kLines = 1'000'000;
 constexpr double kMaxSecondsInAll = 1.5;
 constexpr double kMaxKeyMilliseconds = 50.0;
+constexpr double kMinPressSpeedUp = 2.0;
+constexpr int kPressRuns = 5;
+const char* const kCentroidBoxes[] = {"EditTotalM", "EditTotalCount", "EditTotalX", "EditTotalY", "EditTotalZ"};
 
 void WritePointMassFile(const QString& path)
 {
@@ -53,6 +61,57 @@ T* Find(QWidget& window, const char* name)
         std::exit(2);
     }
     return widget;
+}
+
+QStringList ResultTexts(QWidget& window)
+{
+    QStringList texts;
+    for (const char* name : kCentroidBoxes) {
+        texts << Find<QLineEdit>(window, name)->text();
+    }
+    return texts;
+}
+
+void ClearResults(QWidget& window)
+{
+    for (const char* name : kCentroidBoxes) {
+        Find<QLineEdit>(window, name)->clear();
+    }
+    QApplication::processEvents();
+}
+
+double SecondsUntilShown(QWidget& window, const QElapsedTimer& clock)
+{
+    QApplication::processEvents();
+    window.repaint();
+    return static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+}
+
+// The press as it was: the box's bytes, the line list and the calculation on
+// one thread, then the five boxes in their order.
+double PressAsItWas(QWidget& window, const QPlainTextEdit& memo)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray bytes = BoxText(memo).toLocal8Bit();
+    orvikal::CentroidRecord r;
+    orvikal::Centroid(orvikal::ListLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+                      r);
+    const std::string texts[] = {orvikal::FormatQuantity(r.TotalM), orvikal::FormatCount(r.TotalCount),
+                                 orvikal::FormatQuantity(r.TotalX), orvikal::FormatQuantity(r.TotalY),
+                                 orvikal::FormatQuantity(r.TotalZ)};
+    for (std::size_t i = 0; i < std::size(kCentroidBoxes); ++i) {
+        Find<QLineEdit>(window, kCentroidBoxes[i])->setText(QString::fromLocal8Bit(texts[i]));
+    }
+    return SecondsUntilShown(window, clock);
+}
+
+double Press(QWidget& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Find<QPushButton>(window, "BtnCalcArrayM")->click();
+    return SecondsUntilShown(window, clock);
 }
 
 }  // namespace
@@ -86,6 +145,21 @@ int main(int argc, char** argv)
     window.repaint();
     const double allSeconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
 
+    // The press alone, best of several runs each, taken in turns.
+    double before = 1e9;
+    double now = 1e9;
+    bool sameDigits = true;
+    for (int run = 0; run < kPressRuns; ++run) {
+        ClearResults(window);
+        before = std::min(before, PressAsItWas(window, *memo));
+        const QStringList expected = ResultTexts(window);
+        ClearResults(window);
+        now = std::min(now, Press(window));
+        sameDigits = sameDigits && ResultTexts(window) == expected;
+    }
+    const double speedUp = before / now;
+    const bool pressMet = sameDigits && speedUp >= kMinPressSpeedUp;
+
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
     QApplication::processEvents();
@@ -106,7 +180,10 @@ int main(int argc, char** argv)
                 loadSeconds, kMaxSecondsInAll, allMet ? "met" : "MISSED");
     std::printf("%-42s %9.1f ms <= %.0f ms %s\n", "window: a key typed into MemoM afterwards", keyMilliseconds,
                 kMaxKeyMilliseconds, keyMet ? "met" : "MISSED");
+    std::printf("%-42s %9.1f ms (before %.1f ms) %.2fx >= %.1fx, %s digits %s\n",
+                "window: press, 1e6 points, click to results", now * 1e3, before * 1e3, speedUp, kMinPressSpeedUp,
+                sameDigits ? "same" : "DIFFERENT", pressMet ? "met" : "MISSED");
     std::printf("%-42s EditTotalM %s, EditTotalCount %s\n", "window: results shown",
                 total->text().toLocal8Bit().constData(), count->text().toLocal8Bit().constData());
-    return allMet && keyMet ? 0 : 1;
+    return allMet && keyMet && pressMet ? 0 : 1;
 }

@@ -1,0 +1,42 @@
+// Runs the parts of one job on several threads, the calling one among them,
+// and returns when every part is done.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace orvikal {
+
+// Calls part(i) once for every i below `count`, on up to `threads` threads.
+// The parts must not throw.
+template <typename Part>
+void ForEachPart(std::size_t count, unsigned threads, Part part)
+{
+    const std::size_t used = std::min<std::size_t>(threads, count);
+    if (used <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            part(i);
+        }
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            part(i);
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(used - 1);
+    for (std::size_t i = 1; i < used; ++i) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
+}  // namespace orvikal
