@@ -4,6 +4,8 @@
 // what keeps the digits of a typed text the same on an ARM machine.
 #pragma once
 
+#include "calc/wide128.h"
+
 #include <bit>
 #include <compare>
 #include <concepts>
@@ -137,10 +139,13 @@ private:
 // the inline fast paths below cover normal operands with normal results.
 namespace extended_detail {
 
-#if !defined(__SIZEOF_INT128__)
-#error "The portable extended arithmetic needs a compiler with unsigned __int128 (GCC, Clang)"
-#endif
+// The compiler's own 128-bit integer where it has one; ORVIKAL_WITHOUT_INT128
+// tests the fallback on a compiler that does.
+#if defined(__SIZEOF_INT128__) && !defined(ORVIKAL_WITHOUT_INT128)
 __extension__ using Uint128 = unsigned __int128;
+#else
+using Uint128 = Wide128;
+#endif
 
 Extended Add(Extended left, Extended right);
 Extended Multiply(Extended left, Extended right);
