@@ -76,6 +76,24 @@ std::optional<FileDialogState> RunFileDialog(QWidget* owner, const FileDialogSta
                            static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
 }
 
+// The desktop's opener, which reports its end only while it lives: when its
+// context goes first, it ends the opener without a word.
+class OpenerProcess final : public QProcess {
+public:
+    explicit OpenerProcess(QObject& context) : QProcess(&context) {}
+    OpenerProcess(const OpenerProcess&) = delete;
+    OpenerProcess& operator=(const OpenerProcess&) = delete;
+    ~OpenerProcess() override
+    {
+        // QProcess's own destructor would report a killed opener as ended.
+        disconnect();
+        if (state() != QProcess::NotRunning) {
+            kill();
+            waitForFinished();
+        }
+    }
+};
+
 }  // namespace
 
 void MessageBoxService::Show(const QString& text, const QString& caption, MessageKind kind)
@@ -135,7 +153,7 @@ void QtDesktopService::Open(const QUrl& url, QObject& context, std::function<voi
     // Qt's own openUrl starts the opener detached and so only knows whether
     // it started; the opener's exit status says whether anything opened.
     // Parented to the context, the process and its report go with it.
-    auto* opener = new QProcess(&context);
+    auto* opener = new OpenerProcess(context);
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
     opener->setStandardInputFile(QProcess::nullDevice());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program on a private X server with no window manager and
-# checks what a desktop would see: one window with the exact caption, a
-# fixed 1297 x 624 client area below the menu bar, centred, closing on the
-# WM_DELETE_WINDOW message a window manager sends, and exit code 0.
+# checks what a desktop would see: one window with the exact caption and an
+# ASCII window class, a fixed 1297 x 624 client area below the menu bar,
+# centred, closing on the WM_DELETE_WINDOW message a window manager sends,
+# and exit code 0.
 # Usage: smoke_xvfb.sh PROGRAM CLOSER
 set -euo pipefail
 
@@ -46,6 +47,10 @@ window=$windows
 
 title=$(xprop -id "$window" -notype _NET_WM_NAME)
 [ "$title" = "_NET_WM_NAME = \"$caption\"" ] || fail "caption is $title"
+
+# Plain ASCII, and the class the desktop entry's StartupWMClass names.
+wm_class=$(xprop -id "$window" WM_CLASS)
+[ "$wm_class" = 'WM_CLASS(STRING) = "orvikal", "Orvikal"' ] || fail "window class is $wm_class"
 
 info=$(xwininfo -id "$window")
 field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
