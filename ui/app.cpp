@@ -41,10 +41,21 @@ const QStringList& CjkFaces()
     return faces;
 }
 
-// The faces of fonts-arphic-uming, which carry bitmaps drawn for 12 pixels.
+// The faces of fonts-arphic-uming, which carry hand-drawn bitmaps from 11 to
+// 16 pixels: the window's 12, and 15 for a desktop scaled to 125 %.
 bool IsBitmapFace(const QString& family)
 {
     return family.startsWith(QStringLiteral("AR PL UMing"), Qt::CaseInsensitive);
+}
+
+constexpr int kSmallestBitmap = 11;
+constexpr int kLargestBitmap = 16;
+
+bool HasBitmapsAt(qreal devicePixels)
+{
+    const int whole = qRound(devicePixels);
+    return qFuzzyCompare(devicePixels, static_cast<qreal>(whole)) && whole >= kSmallestBitmap &&
+           whole <= kLargestBitmap;
 }
 
 }  // namespace
@@ -58,10 +69,9 @@ QFont WindowFont(qreal devicePixelRatio)
 {
     QFont font(QString::fromUtf8(kWindowFontFamily));
     font.setPixelSize(kWindowFontPixels);
-    // Scaled, the bitmaps give way to outlines, which without anti-aliasing
-    // lose the strokes that tell "l" from "1".
-    const bool ownPixelSize = qFuzzyCompare(devicePixelRatio, 1.0);
-    if (ownPixelSize && IsBitmapFace(QFontInfo(font).family())) {
+    // Where no bitmap exists for the device size the outlines are drawn, and
+    // without anti-aliasing they lose the strokes that tell "l" from "1".
+    if (HasBitmapsAt(kWindowFontPixels * devicePixelRatio) && IsBitmapFace(QFontInfo(font).family())) {
         font.setStyleStrategy(QFont::NoAntialias);
     }
     // Every property counts as set, so a control given this font keeps it

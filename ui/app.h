@@ -26,11 +26,11 @@ inline constexpr const char* kApplicationName = "Orvikal";
 inline constexpr const char* kDesktopFileName = "io.github.orvikal.Orvikal";
 
 // The window font: "宋体" at 12 pixels. The family is mapped to installed CJK
-// faces by InstallFontSubstitutions. Where the Ming face is drawn at its own
-// 12 device pixels its built-in bitmaps are used, without anti-aliasing;
-// at any other device pixel ratio the bitmaps are unavailable and the
-// outlines are anti-aliased. The one-argument form is for a given ratio, the
-// other for the highest ratio of the screens.
+// faces by InstallFontSubstitutions. Where the Ming face has built-in
+// bitmaps for the device size (12 pixels, or 15 at 125 %) they are used,
+// without anti-aliasing; at any other device pixel ratio the outlines are
+// anti-aliased. The one-argument form is for a given ratio, the other for the
+// highest ratio of the screens.
 QFont WindowFont(qreal devicePixelRatio);
 QFont WindowFont();
 void InstallFontSubstitutions();

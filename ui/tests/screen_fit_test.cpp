@@ -138,12 +138,14 @@ private slots:
         QVERIFY(InView(*Widget(control)));
     }
 
-    void TextIsAntiAliasedExceptAtTheBitmapsOwnSize()
+    void TextIsAntiAliasedWhereTheFaceHasNoBitmaps()
     {
-        const bool ownSize = qFuzzyCompare(frm_->devicePixelRatio(), 1.0);
+        // 12 pixels at 100 % and 15 at 125 % have the Ming face's bitmaps.
+        const qreal ratio = frm_->devicePixelRatio();
+        const bool bitmaps = qFuzzyCompare(ratio, 1.0) || qFuzzyCompare(ratio, 1.25);
         for (const QWidget* control : {Widget("EditOmigaLabel"), Widget("BtnCalcOmiga"), Widget("EditOmiga")}) {
             const bool aliased = (control->font().styleStrategy() & QFont::NoAntialias) != 0;
-            QCOMPARE(aliased, ownSize);
+            QCOMPARE(aliased, bitmaps);
         }
     }
 };

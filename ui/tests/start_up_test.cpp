@@ -78,22 +78,26 @@ private slots:
         QCOMPARE(HasChinese(buttons.button(QDialogButtonBox::Cancel)->text()), chinese);
     }
 
-    void TheBitmapFaceIsAliasedOnlyAtItsOwnPixelSize_data()
+    void TheBitmapFaceIsAliasedOnlyAtItsOwnPixelSizes_data()
     {
         QTest::addColumn<qreal>("ratio");
-        QTest::newRow("100 %") << 1.0;
-        QTest::newRow("125 %") << 1.25;
-        QTest::newRow("150 %") << 1.5;
-        QTest::newRow("200 %") << 2.0;
+        QTest::addColumn<bool>("bitmaps");  // the face has a bitmap for 12 pixels at this ratio
+        QTest::newRow("100 %: 12 px") << 1.0 << true;
+        QTest::newRow("125 %: 15 px") << 1.25 << true;
+        QTest::newRow("133 %: 16 px") << 4.0 / 3.0 << true;
+        QTest::newRow("110 %: 13.2 px") << 1.1 << false;
+        QTest::newRow("150 %: 18 px") << 1.5 << false;
+        QTest::newRow("200 %: 24 px") << 2.0 << false;
     }
-    void TheBitmapFaceIsAliasedOnlyAtItsOwnPixelSize()
+    void TheBitmapFaceIsAliasedOnlyAtItsOwnPixelSizes()
     {
         QFETCH(qreal, ratio);
+        QFETCH(bool, bitmaps);
         const QFont font = WindowFont(ratio);
         QCOMPARE(font.family(), QStringLiteral("宋体"));
         QCOMPARE(font.pixelSize(), 12);
         // Without the Ming face there are no bitmaps to keep sharp.
-        const bool bitmaps = ratio == 1.0 && desktop_ != "no-chinese-face";
+        bitmaps = bitmaps && desktop_ != "no-chinese-face";
         QCOMPARE((font.styleStrategy() & QFont::NoAntialias) != 0, bitmaps);
     }
 
