@@ -6,6 +6,15 @@
 # Usage: cmake -DICONV=<iconv> -DSOURCE=<file> -DDESTINATION=<file> -P stage-page.cmake
 file(READ "${SOURCE}" text)
 string(REPLACE "charset=utf-8" "charset=gb2312" text "${text}")
+# The recommended viewer (xchm, through wxWidgets' HTML view) breaks lines
+# only at white space, so a Chinese paragraph would run on past the right
+# edge; after each Chinese comma, stop and colon a space gives it a place to
+# break, and costs little room after the punctuation's own blank half.
+if(SOURCE MATCHES "[.]html$")
+  foreach(mark IN ITEMS "，" "。" "、" "；" "：")
+    string(REPLACE "${mark}" "${mark} " text "${text}")
+  endforeach()
+endif()
 set(utf8_copy "${DESTINATION}.utf8")
 file(WRITE "${utf8_copy}" "${text}")
 execute_process(
