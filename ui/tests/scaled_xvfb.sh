@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Starts the real program on a private X server of the given size at a
+# desktop scale and checks that its window fits the screen: inside it, no
+# wider or taller, and reaching an edge on an axis the pages scroll along.
+# Usage: scaled_xvfb.sh PROGRAM CLOSER WIDTHxHEIGHT SCALE
+set -euo pipefail
+
+program=$1 closer=$2 size=$3 scale=$4
+screen_w=${size%x*} screen_h=${size#*x}
+if [ -z "${ORVIKAL_SCALED_DISPLAY_READY:-}" ]; then
+  export ORVIKAL_SCALED_DISPLAY_READY=1
+  exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+fail() {
+  echo "FAIL ($size at $scale): $*" >&2
+  exit 1
+}
+
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
+
+"$program" &
+pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before it showed a window"
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window was mapped"
+sleep 0.5
+
+info=$(xwininfo -id "$window")
+field() { echo "$info" | sed -n "s/^ *$1: *//p"; }
+width=$(field Width) height=$(field Height)
+left=$(field "Absolute upper-left X") top=$(field "Absolute upper-left Y")
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] || fail "window at $left,$top"
+[ $((left + width)) -le "$screen_w" ] || fail "window reaches x $((left + width)) of $screen_w"
+[ $((top + height)) -le "$screen_h" ] || fail "window reaches y $((top + height)) of $screen_h"
+# Too wide for the screen at this scale, so the window takes (nearly) the
+# whole width, less the frame allowed for a window manager.
+[ "$width" -ge $((screen_w * 9 / 10)) ] || fail "window only $width of $screen_w wide"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "maximum size: $width by $height" || fail "window can grow: $hints"
+
+"$closer" "$window"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit code $status"
+echo "$size at $scale: window ${width}x${height} at $left,$top"
