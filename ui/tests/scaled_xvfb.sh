@@ -7,10 +7,6 @@ set -euo pipefail
 
 program=$1 closer=$2 size=$3 scale=$4
 screen_w=${size%x*} screen_h=${size#*x}
-if [ -z "${ORVIKAL_SCALED_DISPLAY_READY:-}" ]; then
-  export ORVIKAL_SCALED_DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" bash "$0" "$@"
-fi
 
 fail() {
   echo "FAIL ($size at $scale): $*" >&2
@@ -20,7 +16,20 @@ fail() {
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_RUNTIME_DIR"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
+trap 'rm -rf "$XDG_RUNTIME_DIR"; for p in ${pid:-} ${server:-}; do kill "$p" 2>/dev/null || true; done' EXIT
+
+# The server picks a free display itself (-displayfd): other test runs on
+# the same machine may be starting servers of their own at this moment.
+Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5>"$XDG_RUNTIME_DIR/display" 2>"$XDG_RUNTIME_DIR/server.log" &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$XDG_RUNTIME_DIR/display" ] && break
+  kill -0 "$server" 2>/dev/null || fail "Xvfb did not start: $(cat "$XDG_RUNTIME_DIR/server.log")"
+  sleep 0.1
+done
+[ -s "$XDG_RUNTIME_DIR/display" ] || fail "Xvfb gave no display"
+DISPLAY=:$(cat "$XDG_RUNTIME_DIR/display")
+export DISPLAY
 
 "$program" &
 pid=$!
