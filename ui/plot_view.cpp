@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvikal::ui {
@@ -17,6 +18,7 @@ namespace orvikal::ui {
 namespace {
 
 constexpr int kCaptionGap = 4;
+constexpr int kTickGap = 4;
 
 }  // namespace
 
@@ -104,6 +106,17 @@ void PlotView::DrawCaption(QPainter& painter, const QString& caption) const
 {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRectF(0, 0, width(), fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+}
+
+qreal PlotView::TickColumn(long double lo, long double hi, int most) const
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = metrics.horizontalAdvance(QStringLiteral("-0.00"));
+    for (double tick : TickValues(lo, hi, most)) {
+        widest = std::max(widest, metrics.horizontalAdvance(NumberText(tick)));
+    }
+    // Never more than half the view, whatever the numbers.
+    return std::min(widest + kTickGap, width() / 2.0);
 }
 
 QRectF PlotView::BelowCaption() const

@@ -67,6 +67,9 @@ protected:
     virtual void Draw(QPainter& painter) const = 0;
     // The data changed: the picture is drawn again at the next paint.
     void Redraw();
+    // How wide the column left of a plot must be for the tick labels of a
+    // value axis from lo to hi with at most `most` ticks.
+    qreal TickColumn(long double lo, long double hi, int most) const;
     // The caption's line at the top, and the rectangle left below it.
     void DrawCaption(QPainter& painter, const QString& caption) const;
     QRectF BelowCaption() const;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <ranges>
 
 namespace orvikal::ui {
 
@@ -33,14 +32,16 @@ struct PlaneRow {
     const char* caption;
     double PointMass::*across;
     double PointMass::*up;
+    std::size_t acrossExtent;  // 0, 1, 2: x, y, z
+    std::size_t upExtent;
     double CentroidRecord::*centreAcross;
     double CentroidRecord::*centreUp;
 };
 
 constexpr PlaneRow kPlanes[] = {
-    {Plane::XY, "x–y", &PointMass::x, &PointMass::y, &CentroidRecord::TotalX, &CentroidRecord::TotalY},
-    {Plane::XZ, "x–z", &PointMass::x, &PointMass::z, &CentroidRecord::TotalX, &CentroidRecord::TotalZ},
-    {Plane::YZ, "y–z", &PointMass::y, &PointMass::z, &CentroidRecord::TotalY, &CentroidRecord::TotalZ},
+    {Plane::XY, "x–y", &PointMass::x, &PointMass::y, 0, 1, &CentroidRecord::TotalX, &CentroidRecord::TotalY},
+    {Plane::XZ, "x–z", &PointMass::x, &PointMass::z, 0, 2, &CentroidRecord::TotalX, &CentroidRecord::TotalZ},
+    {Plane::YZ, "y–z", &PointMass::y, &PointMass::z, 1, 2, &CentroidRecord::TotalY, &CentroidRecord::TotalZ},
 };
 
 const PlaneRow& RowOf(Plane plane)
@@ -75,6 +76,11 @@ struct Range {
     }
 };
 
+int Ticks(double length)
+{
+    return std::max(1, static_cast<int>(length) / kTickSpacing);
+}
+
 QColor Blend(const QColor& low, const QColor& high, double t)
 {
     const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
@@ -101,10 +107,17 @@ void ViewCentroid::Show(std::vector<PointMass> points, const CentroidRecord& rec
     points_ = std::move(points);
     record_ = record;
     mostMass_ = 0.0;
+    std::array<Range, 3> ranges;
     for (const PointMass& p : points_) {
         if (IsFinite(p)) {
             mostMass_ = std::max(mostMass_, std::abs(p.m));
+            ranges[0].Take(p.x);
+            ranges[1].Take(p.y);
+            ranges[2].Take(p.z);
         }
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        extents_[i] = {ranges[i].lo, ranges[i].hi};
     }
     shown_ = true;
     MakePlaneSwitch();
@@ -156,14 +169,19 @@ void ViewCentroid::MakePlaneSwitch()
 
 void ViewCentroid::PlaceSwitch()
 {
-    int right = width();
-    for (QToolButton* button : std::ranges::reverse_view(planeButtons_)) {
-        if (button == nullptr) {
-            return;
-        }
-        const QSize size(button->sizeHint().width(), fontMetrics().height() + kMargin);
-        right -= size.width();
-        button->setGeometry(QRect(QPoint(right, 0), size));
+    if (planes_ == nullptr) {
+        return;
+    }
+    // Side by side at the top right, beside the caption.
+    const int height = fontMetrics().height() + kMargin;
+    int left = width();
+    for (const QToolButton* button : planeButtons_) {
+        left -= button->sizeHint().width();
+    }
+    for (QToolButton* button : planeButtons_) {
+        const int w = button->sizeHint().width();
+        button->setGeometry(left, 0, w, height);
+        left += w;
     }
 }
 
@@ -175,15 +193,16 @@ void ViewCentroid::resizeEvent(QResizeEvent* event)
 
 ViewCentroid::Frame ViewCentroid::Framing() const
 {
+    // The tick labels decide the column's width, and the scale the labels.
+    const Frame first = Framing(TickColumn(-1, 1, 1));
+    return Framing(TickColumn(first.up.Lo(), first.up.Hi(), Ticks(first.plot.height())));
+}
+
+ViewCentroid::Frame ViewCentroid::Framing(double left) const
+{
     const PlaneRow& row = RowOf(plane_);
-    Range across;
-    Range up;
-    for (const PointMass& p : points_) {
-        if (IsFinite(p)) {
-            across.Take(p.*row.across);
-            up.Take(p.*row.up);
-        }
-    }
+    Range across{extents_[row.acrossExtent].lo, extents_[row.acrossExtent].hi};
+    Range up{extents_[row.upExtent].lo, extents_[row.upExtent].hi};
     across.Take(record_.*row.centreAcross);
     up.Take(record_.*row.centreUp);
     if (across.Empty() || up.Empty()) {
@@ -193,8 +212,7 @@ ViewCentroid::Frame ViewCentroid::Framing() const
     const QFontMetricsF metrics(font());
     const QRectF free = BelowCaption();
     const qreal labelHeight = metrics.height();
-    // Room on the left for the widest tick label likely, below for one line.
-    const qreal left = metrics.horizontalAdvance(QStringLiteral("-0.0000")) + kMargin;
+    // Room on the left for the tick labels, below for one line of them.
     QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin,
                 free.height() - labelHeight - 2 * kMargin);
     const qreal inset = DrawsDensity() ? 1.0 : kLargestRadius;
@@ -254,14 +272,10 @@ void ViewCentroid::Draw(QPainter& painter) const
 
 void ViewCentroid::DrawAxes(QPainter& painter, const Frame& frame) const
 {
-    const PlaneRow& row = RowOf(plane_);
-    const QString names = QString::fromUtf8(row.caption);
     const QFontMetricsF metrics(font());
     painter.setPen(kGridColour);
-    const auto acrossTicks = TickValues(frame.across.Lo(), frame.across.Hi(),
-                                        std::max(1, static_cast<int>(frame.plot.width()) / kTickSpacing));
-    const auto upTicks =
-        TickValues(frame.up.Lo(), frame.up.Hi(), std::max(1, static_cast<int>(frame.plot.height()) / kTickSpacing));
+    const auto acrossTicks = TickValues(frame.across.Lo(), frame.across.Hi(), Ticks(frame.plot.width()));
+    const auto upTicks = TickValues(frame.up.Lo(), frame.up.Hi(), Ticks(frame.plot.height()));
     for (double t : acrossTicks) {
         const double x = frame.across.Pixel(t);
         painter.drawLine(QPointF(x, frame.plot.top()), QPointF(x, frame.plot.bottom()));
@@ -284,10 +298,6 @@ void ViewCentroid::DrawAxes(QPainter& painter, const Frame& frame) const
         const QRectF box(0, frame.up.Pixel(t) - metrics.height() / 2, frame.plot.left() - kMargin, metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
     }
-    // Which coordinate runs which way.
-    painter.drawText(QRectF(frame.plot.left() + kMargin, frame.plot.top() + kMargin, frame.plot.width(),
-                            metrics.height()),
-                     Qt::AlignLeft | Qt::AlignTop, names);
 }
 
 void ViewCentroid::DrawDiscs(QPainter& painter, const Frame& frame) const
@@ -382,6 +392,10 @@ void ViewCentroid::DrawCentre(QPainter& painter, const Frame& frame) const
         x = std::max(frame.plot.left(), at.x() - kCentreArm - kMargin - w);
     }
     const qreal y = std::clamp(at.y() - kCentreArm, frame.plot.top() + metrics.ascent(), frame.plot.bottom());
+    // On a light ground, so it reads over the darkest density too.
+    QColor ground = Qt::white;
+    ground.setAlpha(200);
+    painter.fillRect(QRectF(x - 1, y - metrics.ascent(), w + 2, metrics.height()), ground);
     painter.drawText(QPointF(x, y), label);
 }
 

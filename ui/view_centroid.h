@@ -48,6 +48,8 @@ protected:
 
 private:
     struct Frame;
+    // With the tick column as wide as `left`.
+    Frame Framing(double left) const;
     Frame Framing() const;
     void MakePlaneSwitch();
     void PlaceSwitch();
@@ -60,6 +62,12 @@ private:
     std::vector<PointMass> points_;
     CentroidRecord record_;
     double mostMass_ = 0.0;  // the largest |mass| of a finite point
+    // Of the finite points' x, y and z: the smallest and the largest.
+    struct Extent {
+        long double lo;
+        long double hi;
+    };
+    std::array<Extent, 3> extents_{};
     Plane plane_ = Plane::XY;
     bool shown_ = false;
     QButtonGroup* planes_ = nullptr;

@@ -37,6 +37,11 @@ struct Span {
     bool Empty() const { return !(hi >= lo); }
 };
 
+int Ticks(double height)
+{
+    return std::max(1, static_cast<int>(height) / kTickSpacing);
+}
+
 }  // namespace
 
 struct ViewDintSum::Frame {
@@ -56,6 +61,16 @@ void ViewDintSum::Show(TorqueReadings readings, double total)
 {
     readings_ = std::move(readings);
     total_ = total;
+    Span values;
+    values.Take(0.0);
+    for (double v : readings_.torques) {
+        values.Take(v);
+    }
+    for (double v : readings_.runningSums) {
+        values.Take(v);
+    }
+    lowest_ = values.lo;
+    highest_ = values.hi;
     shown_ = true;
     setAccessibleDescription(QStringLiteral("%1 个力矩，总力矩 %2 %1 torques, total %2")
                                  .arg(readings_.torques.size())
@@ -65,16 +80,8 @@ void ViewDintSum::Show(TorqueReadings readings, double total)
 
 ViewDintSum::Frame ViewDintSum::Framing() const
 {
-    Span values;
-    values.Take(0.0);
-    for (double v : readings_.torques) {
-        values.Take(v);
-    }
-    for (double v : readings_.runningSums) {
-        values.Take(v);
-    }
-    long double lo = values.lo;
-    long double hi = values.hi;
+    long double lo = lowest_;
+    long double hi = highest_;
     if (!(hi > lo)) {
         lo -= 1;
         hi += 1;
@@ -85,10 +92,10 @@ ViewDintSum::Frame ViewDintSum::Framing() const
     hi += air;
     const QFontMetricsF metrics(font());
     const QRectF free = BelowCaption();
-    const qreal left = metrics.horizontalAdvance(QStringLiteral("-0.0000")) + kMargin;
     // The total's label goes below the plot, beside the count.
-    const QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin,
-                      free.height() - 2 * metrics.height() - 3 * kMargin);
+    const qreal height = free.height() - 2 * metrics.height() - 3 * kMargin;
+    const qreal left = TickColumn(lo, hi, Ticks(height));
+    const QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin, height);
     return {plot, PlotAxis(lo, hi, plot.bottom(), plot.top()), readings_.torques.size()};
 }
 
@@ -137,8 +144,7 @@ void ViewDintSum::Draw(QPainter& painter) const
 void ViewDintSum::DrawAxes(QPainter& painter, const Frame& frame) const
 {
     const QFontMetricsF metrics(font());
-    const auto ticks =
-        TickValues(frame.value.Lo(), frame.value.Hi(), std::max(1, static_cast<int>(frame.plot.height()) / kTickSpacing));
+    const auto ticks = TickValues(frame.value.Lo(), frame.value.Hi(), Ticks(frame.plot.height()));
     painter.setPen(kGridColour);
     for (double t : ticks) {
         const double y = frame.value.Pixel(t);

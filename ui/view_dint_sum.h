@@ -41,6 +41,9 @@ private:
 
     TorqueReadings readings_;
     double total_ = 0.0;
+    // The finite values of the bars and the running sum, and 0.
+    double lowest_ = 0.0;
+    double highest_ = 0.0;
     bool shown_ = false;
 };
 
