@@ -2,9 +2,11 @@
 // crash, and only the documented failures and arithmetic faults come out.
 // Every run is checked against what a run promises: a result counts exactly
 // the non-empty lines, a failure leaves its record zero, a fault stores no
-// centre, and the scratch storage is always given back.
+// centre, and the scratch storage is always given back. What the window shows
+// of a successful run, the values and part-read lines, agrees with the run.
 #include "calc/errors.h"
 #include "calc/list_calc.h"
+#include "calc/list_readings.h"
 
 #include <bit>
 #include <cstddef>
@@ -99,6 +101,13 @@ void CheckDintSum(std::string_view text, const LineList& lines)
         Check(DintSum(lines, again) == ListFailure::None &&
                   std::bit_cast<std::uint64_t>(again.TotalJu) == std::bit_cast<std::uint64_t>(record.TotalJu),
               "DintSum differs on a second run", text);
+        const TorqueReadings readings = ReadTorques(lines);
+        Check(readings.torques.size() == NonEmptyLines(lines) && readings.runningSums.size() == readings.torques.size(),
+              "the torque readings miss lines", text);
+        Check(readings.runningSums.empty() || std::bit_cast<std::uint64_t>(readings.runningSums.back()) ==
+                                                  std::bit_cast<std::uint64_t>(record.TotalJu),
+              "the running sum does not end at the total", text);
+        Check(readings.partRead == CountPartRead(lines, ListPattern::Torque), "torque part-read counts differ", text);
     }
 }
 
@@ -118,6 +127,10 @@ void CheckCentroid(std::string_view text, const LineList& lines)
               "Centroid failure left a record", text);
     } else {
         Check(static_cast<std::size_t>(record.TotalCount) == NonEmptyLines(lines), "Centroid counted the wrong lines",
+              text);
+        const PointMassReadings readings = ReadPointMasses(lines);
+        Check(readings.points.size() == NonEmptyLines(lines), "the point-mass readings miss lines", text);
+        Check(readings.partRead == CountPartRead(lines, ListPattern::PointMass), "point-mass part-read counts differ",
               text);
     }
 }
