@@ -23,7 +23,12 @@ constexpr int kTickGap = 4;
 }  // namespace
 
 PlotAxis::PlotAxis(long double lo, long double hi, double from, double to)
-    : lo_(lo), hi_(hi), from_(from), scale_((hi > lo ? static_cast<long double>(to - from) / (hi - lo) : 0.0L))
+    : lo_(lo),
+      hi_(hi),
+      from_(from),
+      scale_((hi > lo ? static_cast<long double>(to - from) / (hi - lo) : 0.0L)),
+      quickLo_(static_cast<double>(lo)),
+      quickScale_(static_cast<double>(scale_))
 {
 }
 

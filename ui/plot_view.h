@@ -25,6 +25,10 @@ public:
     // lo..hi onto the pixels from..to (to may be below from, for y).
     PlotAxis(long double lo, long double hi, double from, double to);
     double Pixel(double value) const;
+    // The same in double arithmetic, for the million points of a density
+    // picture: within a small part of a pixel of Pixel, and not finite only
+    // where values far apart span more than the double range.
+    double QuickPixel(double value) const { return from_ + (value - quickLo_) * quickScale_; }
     long double Lo() const { return lo_; }
     long double Hi() const { return hi_; }
 
@@ -33,6 +37,8 @@ private:
     long double hi_;
     double from_;
     long double scale_;
+    double quickLo_;
+    double quickScale_;
 };
 
 // Tick values between lo and hi: a 1, 2 or 5 times a power of ten apart, at

@@ -107,17 +107,18 @@ void ViewCentroid::Show(std::vector<PointMass> points, const CentroidRecord& rec
     points_ = std::move(points);
     record_ = record;
     mostMass_ = 0.0;
-    std::array<Range, 3> ranges;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::array<double, 3> lo = {kInf, kInf, kInf};
+    std::array<double, 3> hi = {-kInf, -kInf, -kInf};
     for (const PointMass& p : points_) {
         if (IsFinite(p)) {
             mostMass_ = std::max(mostMass_, std::abs(p.m));
-            ranges[0].Take(p.x);
-            ranges[1].Take(p.y);
-            ranges[2].Take(p.z);
+            lo = {std::min(lo[0], p.x), std::min(lo[1], p.y), std::min(lo[2], p.z)};
+            hi = {std::max(hi[0], p.x), std::max(hi[1], p.y), std::max(hi[2], p.z)};
         }
     }
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        extents_[i] = {ranges[i].lo, ranges[i].hi};
+    for (std::size_t i = 0; i < extents_.size(); ++i) {
+        extents_[i] = {lo[i], hi[i]};
     }
     shown_ = true;
     MakePlaneSwitch();
@@ -343,8 +344,8 @@ void ViewCentroid::DrawDensity(QPainter& painter, const Frame& frame) const
         if (!IsFinite(p)) {
             continue;
         }
-        const double cx = (frame.across.Pixel(p.*row.across) - frame.plot.left()) * ratio;
-        const double cy = (frame.up.Pixel(p.*row.up) - frame.plot.top()) * ratio;
+        const double cx = (frame.across.QuickPixel(p.*row.across) - frame.plot.left()) * ratio;
+        const double cy = (frame.up.QuickPixel(p.*row.up) - frame.plot.top()) * ratio;
         if (!(cx >= 0 && cx < columns && cy >= 0 && cy < rows)) {
             continue;
         }

@@ -96,5 +96,49 @@ TEST(ListReadings, PointMassesAreTheTakingPartLinesWithZerosForWhatWasNotRead)
     EXPECT_EQ(readings.partRead, 1U);
 }
 
+// Long enough to be read in several chunks, with part-read lines and empty
+// lines at random places: the values come out in list order, as line by line.
+TEST(ListReadings, ALongListReadInChunksGivesTheValuesInOrder)
+{
+    std::mt19937_64 rng(1313);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_real_distribution<double> value(-1e3, 1e3);
+    std::string text;
+    for (int i = 0; i < 300'017; ++i) {
+        const int k = kind(rng);
+        if (k == 0) {
+            text += "\r\n";
+        } else if (k == 1) {
+            text += std::to_string(value(rng)) + ",1\r\n";
+        } else {
+            text += std::to_string(value(rng)) + "," + std::to_string(i) + ",0.5," + std::to_string(k) + "\r\n";
+        }
+    }
+    const LineList lines = ListLines(text);
+    const PointMassReadings points = ReadPointMasses(lines);
+    const TorqueReadings torques = ReadTorques(lines);
+    std::size_t k = 0;
+    LineNumbers numbers;
+    for (std::string_view line : lines) {
+        if (line.empty()) {
+            continue;
+        }
+        MatchLine(line, ListPattern::PointMass, numbers);
+        ASSERT_LT(k, points.points.size());
+        ASSERT_EQ(Bits(points.points[k].x), Bits(numbers[0]));
+        ASSERT_EQ(Bits(points.points[k].y), Bits(numbers[1]));
+        ASSERT_EQ(Bits(points.points[k].m), Bits(numbers[3]));
+        ASSERT_EQ(Bits(torques.torques[k]), Bits(numbers[0]));
+        ++k;
+    }
+    EXPECT_EQ(k, points.points.size());
+    EXPECT_EQ(points.partRead, CountPartRead(lines, ListPattern::PointMass));
+    EXPECT_GT(points.partRead, 0U);
+    EXPECT_EQ(torques.partRead, 0U);
+    DintSumRecord record;
+    ASSERT_EQ(DintSum(lines, record), ListFailure::None);
+    EXPECT_EQ(Bits(torques.runningSums.back()), Bits(record.TotalJu));
+}
+
 }  // namespace
 }  // namespace orvikal
