@@ -107,9 +107,9 @@ std::string JsonString(std::string_view bytes)
 
 std::string PartReadWarning(std::uint64_t lines)
 {
+    // The window's own line under the results.
     const std::string count = Decimal(lines);
-    return "警告：" + count + " 行只读出部分数字，缺少的数字按 0 计算。Warning: " + count +
-           (lines == 1 ? " line was" : " lines were") + " read only in part; the missing numbers count as 0.";
+    return count + " 行只读到部分数字 " + count + (lines == 1 ? " line read only in part" : " lines read only in part");
 }
 
 }  // namespace orvikal

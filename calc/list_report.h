@@ -38,7 +38,8 @@ std::string JsonNumber(double value);
 // A JSON string literal of the bytes, with quotes and control bytes escaped.
 std::string JsonString(std::string_view bytes);
 
-// The bilingual warning for lines that yielded fewer numbers than asked.
+// The bilingual warning for lines that yielded fewer numbers than asked, as
+// the window words it under its results.
 std::string PartReadWarning(std::uint64_t lines);
 
 }  // namespace orvikal

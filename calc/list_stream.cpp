@@ -510,6 +510,7 @@ struct TextPiece {
     std::size_t lines = 0;        // every line, empty or not
     std::size_t takingPart = 0;   // the lines with at least one byte
     std::size_t firstSlot = 0;    // where its first taking-part line goes
+    std::size_t partRead = 0;
 };
 
 // Pieces of whole lines: each but the last ends just after an LF.
@@ -537,6 +538,24 @@ void CountLines(TextPiece& piece)
     ForEachTextLine(piece.text, [&](std::string_view line) {
         ++piece.lines;
         piece.takingPart += line.empty() ? 0 : 1;
+    });
+}
+
+// Reads the piece's taking-part lines into their slots and counts those
+// read in part.
+template <typename Store>
+void ReadPieceInto(TextPiece& piece, ListPattern pattern, Store store)
+{
+    const int wanted = PatternSize(pattern);
+    std::size_t slot = piece.firstSlot;
+    LineNumbers numbers;
+    ForEachTextLine(piece.text, [&](std::string_view line) {
+        if (line.empty()) {
+            return;
+        }
+        piece.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
+        store(slot, numbers);
+        ++slot;
     });
 }
 
@@ -579,6 +598,17 @@ std::size_t TakingPart(const std::vector<TextPiece>& pieces)
 void ReadAll(const std::vector<TextPiece>& pieces, ListPattern pattern, const Columns& into, unsigned threads)
 {
     ForEachPart(pieces.size(), threads, [&](std::size_t i) { ReadPiece(pieces[i], pattern, into); });
+}
+
+template <typename Store>
+std::size_t ReadAllInto(std::vector<TextPiece>& pieces, ListPattern pattern, unsigned threads, Store store)
+{
+    ForEachPart(pieces.size(), threads, [&](std::size_t i) { ReadPieceInto(pieces[i], pattern, store); });
+    std::size_t partRead = 0;
+    for (const TextPiece& piece : pieces) {
+        partRead += piece.partRead;
+    }
+    return partRead;
 }
 
 }  // namespace
@@ -724,6 +754,39 @@ ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, unsign
     sums.Add(columns, TakingPart(pieces));
     sums.Finish();
     return ListFailure::None;
+}
+
+TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads)
+{
+    threads = ThreadsFor(threads);
+    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
+    CountAll(pieces, threads);
+    TorqueReadings readings;
+    readings.torques.resize(TakingPart(pieces));
+    readings.partRead = ReadAllInto(pieces, ListPattern::Torque, threads,
+                                    [&](std::size_t slot, const LineNumbers& n) { readings.torques[slot] = n[0]; });
+    // The same steps as the torque sum, so its last running sum is the total.
+    readings.runningSums.resize(readings.torques.size());
+    double sum = 0.0;
+    for (std::size_t i = 0; i < readings.torques.size(); ++i) {
+        StoreQuantity(sum, Add(readings.torques[i], sum));
+        readings.runningSums[i] = sum;
+    }
+    return readings;
+}
+
+PointMassReadings ReadPointMassesOfText(std::string_view text, unsigned threads)
+{
+    threads = ThreadsFor(threads);
+    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
+    CountAll(pieces, threads);
+    PointMassReadings readings;
+    readings.points.resize(TakingPart(pieces));
+    readings.partRead =
+        ReadAllInto(pieces, ListPattern::PointMass, threads, [&](std::size_t slot, const LineNumbers& n) {
+            readings.points[slot] = {n[0], n[1], n[2], n[3]};
+        });
+    return readings;
 }
 
 }  // namespace orvikal

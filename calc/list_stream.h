@@ -9,6 +9,7 @@
 #pragma once
 
 #include "calc/list_calc.h"
+#include "calc/list_readings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,5 +74,10 @@ ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, C
 // core).
 ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, unsigned threads = 0);
 ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, unsigned threads = 0);
+
+// ReadTorques and ReadPointMasses over the lines of a list text in memory,
+// with the same values, counts and faults, read on `threads` threads.
+TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads = 0);
+PointMassReadings ReadPointMassesOfText(std::string_view text, unsigned threads = 0);
 
 }  // namespace orvikal

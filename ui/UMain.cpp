@@ -79,7 +79,7 @@ struct ListGroupRow {
     ListPattern pattern;
     ListFailure (*run)(std::string_view text, ListRecords& records);
     std::span<const ResultRow> results;
-    void (*showReadings)(const LineList& lines, const ListRecords& records, Ui::TFrmMain& ui);
+    void (*showReadings)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
 };
 
 constexpr ResultRow kTorqueResults[] = {
@@ -100,13 +100,13 @@ constexpr ResultRow kCentroidResults[] = {
 constexpr ListGroupRow kListGroups[] = {
     {&Ui::TFrmMain::MemoJu, ListPattern::Torque,
      [](std::string_view text, ListRecords& r) { return DintSumOfText(text, r.torque); }, kTorqueResults,
-     [](const LineList& lines, const ListRecords& r, Ui::TFrmMain& ui) {
-         ShowTorqueReadings(lines, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
+     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
+         ShowTorqueReadings(text, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
      }},
     {&Ui::TFrmMain::MemoM, ListPattern::PointMass,
      [](std::string_view text, ListRecords& r) { return CentroidOfText(text, r.centroid); }, kCentroidResults,
-     [](const LineList& lines, const ListRecords& r, Ui::TFrmMain& ui) {
-         ShowCentroidReadings(lines, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
+     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
+         ShowCentroidReadings(text, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
      }},
 };
 
@@ -293,7 +293,7 @@ void TFrmMain::Calculate(ListGroup group)
         (ui_.get()->*result.box)->setText(QString::fromLocal8Bit(result.text(records_)));
     }
     const BusyCursor drawing(static_cast<std::int64_t>(text.size()));
-    row.showReadings(ListLines(text), records_, *ui_);
+    row.showReadings(text, records_, *ui_);
 }
 
 void TFrmMain::Clear(ListGroup group)

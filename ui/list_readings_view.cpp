@@ -1,6 +1,7 @@
 #include "ui/list_readings_view.h"
 
 #include "calc/list_readings.h"
+#include "calc/list_stream.h"
 #include "ui/view_centroid.h"
 #include "ui/view_dint_sum.h"
 
@@ -20,26 +21,26 @@ QString PartReadText(std::size_t count)
            (count == 1 ? QStringLiteral(" line read only in part") : QStringLiteral(" lines read only in part"));
 }
 
-void ShowTorqueReadings(const LineList& lines, const DintSumRecord& record, ViewDintSum& view, QLabel& partRead)
+void ShowTorqueReadings(std::string_view text, const DintSumRecord& record, ViewDintSum& view, QLabel& partRead)
 {
     try {
-        TorqueReadings readings = ReadTorques(lines);
+        TorqueReadings readings = ReadTorquesOfText(text);
         partRead.setText(PartReadText(readings.partRead));
         view.Show(std::move(readings), record.TotalJu);
     } catch (const std::bad_alloc&) {
-        partRead.setText(PartReadText(CountPartRead(lines, ListPattern::Torque)));
+        partRead.setText(PartReadText(CountPartRead(ListLines(text), ListPattern::Torque)));
     }
 }
 
-void ShowCentroidReadings(const LineList& lines, const CentroidRecord& record, ViewCentroid& view,
+void ShowCentroidReadings(std::string_view text, const CentroidRecord& record, ViewCentroid& view,
                           QLabel& partRead)
 {
     try {
-        PointMassReadings readings = ReadPointMasses(lines);
+        PointMassReadings readings = ReadPointMassesOfText(text);
         partRead.setText(PartReadText(readings.partRead));
         view.Show(std::move(readings.points), record);
     } catch (const std::bad_alloc&) {
-        partRead.setText(PartReadText(CountPartRead(lines, ListPattern::PointMass)));
+        partRead.setText(PartReadText(CountPartRead(ListLines(text), ListPattern::PointMass)));
     }
 }
 

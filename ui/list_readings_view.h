@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <string_view>
 
 class QLabel;
 
@@ -19,11 +20,12 @@ class ViewDintSum;
 // nothing at all when every line was read whole.
 QString PartReadText(std::size_t count);
 
-// Each reads the lines once more through the calculations' reader. When the
-// memory for the picture's values cannot be had, the view keeps its last
-// picture; the part-read line is written all the same.
-void ShowTorqueReadings(const LineList& lines, const DintSumRecord& record, ViewDintSum& view, QLabel& partRead);
-void ShowCentroidReadings(const LineList& lines, const CentroidRecord& record, ViewCentroid& view,
+// Each reads the list text's lines once more through the calculations'
+// reader, on every core. When the memory for the picture's values cannot be
+// had, the view keeps its last picture; the part-read line is written all
+// the same.
+void ShowTorqueReadings(std::string_view text, const DintSumRecord& record, ViewDintSum& view, QLabel& partRead);
+void ShowCentroidReadings(std::string_view text, const CentroidRecord& record, ViewCentroid& view,
                           QLabel& partRead);
 
 }  // namespace orvikal::ui

@@ -6,15 +6,19 @@
 // non-zero when a target is missed.
 #include "bench/window/bench_services.h"
 #include "calc/list_calc.h"
+#include "calc/list_readings.h"
 #include "calc/number_text.h"
 #include "ui/UMain.h"
 #include "ui/app.h"
+#include "ui/list_readings_view.h"
 #include "ui/list_text.h"
+#include "ui/view_centroid.h"
 #include "ui/services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -88,21 +92,26 @@ double SecondsUntilShown(QWidget& window, const QElapsedTimer& clock)
 }
 
 // The press as it was: the box's bytes, the line list and the calculation on
-// one thread, then the five boxes in their order.
+// one thread, then the five boxes in their order and the readings.
 double PressAsItWas(QWidget& window, const QPlainTextEdit& memo)
 {
     QElapsedTimer clock;
     clock.start();
     const QByteArray bytes = BoxText(memo).toLocal8Bit();
     orvikal::CentroidRecord r;
-    orvikal::Centroid(orvikal::ListLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
-                      r);
+    const orvikal::LineList lines =
+        orvikal::ListLines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    orvikal::Centroid(lines, r);
     const std::string texts[] = {orvikal::FormatQuantity(r.TotalM), orvikal::FormatCount(r.TotalCount),
                                  orvikal::FormatQuantity(r.TotalX), orvikal::FormatQuantity(r.TotalY),
                                  orvikal::FormatQuantity(r.TotalZ)};
     for (std::size_t i = 0; i < std::size(kCentroidBoxes); ++i) {
         Find<QLineEdit>(window, kCentroidBoxes[i])->setText(QString::fromLocal8Bit(texts[i]));
     }
+    // The readings as they were read: the line list once more, on one thread.
+    orvikal::PointMassReadings readings = orvikal::ReadPointMasses(lines);
+    Find<QLabel>(window, "LabelPartReadM")->setText(PartReadText(readings.partRead));
+    Find<ViewCentroid>(window, "ViewCentroid")->Show(std::move(readings.points), r);
     return SecondsUntilShown(window, clock);
 }
 

@@ -347,5 +347,45 @@ TEST(ListOfText, ObtainsTheSameStorageAndFailsTheSameWay)
     }
 }
 
+TEST(ListOfText, ReadingsAreThoseOfTheLineList)
+{
+    std::mt19937_64 rng(11);
+    const std::string texts[] = {
+        "",
+        "10\r\n-15\r\n25\r\n30\r\n\r\n",
+        "1,0,0,1\r\nabc\r\n\r\n1,2\r\n0,0,3,3",
+        LongText(rng, 40'000, "\r\n1,2\r\n   \r\n"),
+    };
+    for (const std::string& text : texts) {
+        const LineList lines = ListLines(text);
+        const PointMassReadings points = ReadPointMasses(lines);
+        const TorqueReadings torques = ReadTorques(lines);
+        for (const unsigned threads : {1U, 3U, 8U}) {
+            const PointMassReadings parallelPoints = ReadPointMassesOfText(text, threads);
+            ASSERT_EQ(parallelPoints.points.size(), points.points.size());
+            EXPECT_EQ(parallelPoints.partRead, points.partRead);
+            for (std::size_t i = 0; i < points.points.size(); ++i) {
+                const PointMass& a = parallelPoints.points[i];
+                const PointMass& b = points.points[i];
+                ASSERT_EQ(std::vector({Bits(a.x), Bits(a.y), Bits(a.z), Bits(a.m)}),
+                          std::vector({Bits(b.x), Bits(b.y), Bits(b.z), Bits(b.m)}))
+                    << i;
+            }
+            const TorqueReadings parallelTorques = ReadTorquesOfText(text, threads);
+            EXPECT_EQ(parallelTorques.partRead, torques.partRead);
+            std::vector<std::uint64_t> got;
+            std::vector<std::uint64_t> want;
+            for (std::size_t i = 0; i < torques.torques.size(); ++i) {
+                want.insert(want.end(), {Bits(torques.torques[i]), Bits(torques.runningSums[i])});
+            }
+            for (std::size_t i = 0; i < parallelTorques.torques.size(); ++i) {
+                got.insert(got.end(), {Bits(parallelTorques.torques[i]), Bits(parallelTorques.runningSums[i])});
+            }
+            EXPECT_EQ(got, want);
+        }
+    }
+    EXPECT_THROW(ReadTorquesOfText("+INF\r\n-INF\r\n", 2), EInvalidOp);
+}
+
 }  // namespace
 }  // namespace orvikal

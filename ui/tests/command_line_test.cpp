@@ -277,8 +277,7 @@ private slots:
     {
         const Finished f = program_.Run({"--centroid", "-"}, "1,2,3,4\r\n1,2\r\nabc\r\n\r\n5,6,7,8");
         QCOMPARE(f.status, 0);
-        QVERIFY2(f.err.startsWith("orvikal: -: 警告：2 行"), f.err.constData());
-        QVERIFY(f.err.contains("Warning: 2 lines were read only in part"));
+        QCOMPARE(f.err, QByteArray("orvikal: -: 2 行只读到部分数字 2 lines read only in part\n"));
         QCOMPARE(f.err.count('\n'), 1);
         QCOMPARE(f.out, CentroidLines("1,2,3,4\r\n1,2\r\nabc\r\n\r\n5,6,7,8"));
     }
