@@ -16,6 +16,7 @@
 #include "ui/list_text.h"
 #include "ui/menu_accelerators.h"
 #include "ui/panel_boxes.h"
+#include "ui/piece_caret.h"
 #include "ui/screen_fit.h"
 #include "ui/status_panels.h"
 #include "ui/view_centroid.h"
@@ -513,6 +514,7 @@ void TFrmMain::SetUpListBoxes()
     for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
         QPlainTextEdit& memo = Memo(group);
         new ListMarks(memo, RowOf(group).pattern);
+        new PieceCaret(memo);
         new ListDrop(memo, [this, group](const QString& file) {
             RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
         });

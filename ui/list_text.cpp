@@ -21,6 +21,39 @@ bool BecomesLineBreak(QChar c)
            c == QChar(u'\uFDD1');
 }
 
+// A blank this near a piece's end is where the piece is cut, so a word stays
+// whole.
+constexpr qsizetype kBlankSearch = 256;
+
+// Where the piece of `line` that starts at `from` ends: kLongLinePiece on,
+// or after the last blank before that, and never inside a surrogate pair or
+// before a combining mark.
+qsizetype PieceEnd(QStringView line, qsizetype from)
+{
+    const qsizetype limit = from + kLongLinePiece;
+    for (qsizetype i = limit; i > limit - kBlankSearch; --i) {
+        if (line[i - 1] == u' ' || line[i - 1] == u'\t') {
+            return i;
+        }
+    }
+    qsizetype end = limit;
+    while (end > from + 1 && (line[end].isLowSurrogate() || line[end].isMark())) {
+        --end;
+    }
+    return end;
+}
+
+void AppendPieces(QString& out, QStringView line)
+{
+    qsizetype from = 0;
+    while (line.size() - from > kLongLinePiece) {
+        const qsizetype end = PieceEnd(line, from);
+        out.append(line.mid(from, end - from)).append(QChar(kPieceJoiner)).append(QChar::ParagraphSeparator);
+        from = end;
+    }
+    out.append(line.mid(from));
+}
+
 constexpr char kLegacyChinese[] = "GB18030";
 
 // Nearly any bytes are GB18030, a picture's header among them; only what
@@ -70,11 +103,16 @@ QString BoxText(const QPlainTextEdit& memo)
     // separator between paragraphs, a line separator inside a paragraph of a
     // long list.
     QString text = memo.document()->toRawText();
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-            c = u'\n';
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == kPieceJoiner) {
+            i += i + 1 < text.size() && text[i + 1] == QChar::ParagraphSeparator ? 1 : 0;
+            continue;
         }
+        text[kept++] = c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;
     }
+    text.truncate(kept);
     return text;
 }
 
@@ -111,6 +149,33 @@ void GroupLongList(QString& shown)
     }
 }
 
+void SplitLongLines(QString& shown)
+{
+    const QStringView all(shown);
+    qsizetype longest = 0;
+    for (qsizetype from = 0; from <= all.size();) {
+        const qsizetype lf = all.indexOf(u'\n', from);
+        const qsizetype end = lf < 0 ? all.size() : lf;
+        longest = std::max(longest, end - from);
+        from = end + 1;
+    }
+    if (longest <= kLongLinePiece) {
+        return;
+    }
+    QString split;
+    split.reserve(shown.size() + 2 * (shown.size() / kLongLinePiece + 1));
+    for (qsizetype from = 0; from <= all.size();) {
+        const qsizetype lf = all.indexOf(u'\n', from);
+        const qsizetype end = lf < 0 ? all.size() : lf;
+        AppendPieces(split, all.mid(from, end - from));
+        if (lf >= 0) {
+            split.append(u'\n');
+        }
+        from = end + 1;
+    }
+    shown = std::move(split);
+}
+
 std::optional<ShownList> ShownText(std::string_view listText)
 {
     QByteArray bytes;
@@ -121,9 +186,11 @@ std::optional<ShownList> ShownText(std::string_view listText)
     }
     bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
     std::optional<ShownList> shown = Decoded(bytes);
-    if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak)) {
+    if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak) ||
+        shown->text.contains(QChar(kPieceJoiner))) {
         return std::nullopt;
     }
+    SplitLongLines(shown->text);
     GroupLongList(shown->text);
     return shown;
 }

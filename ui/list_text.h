@@ -14,7 +14,8 @@ class QPlainTextEdit;
 namespace orvikal::ui {
 
 // The box's text with a line feed for each line break, every other character
-// as it is (a no-break space stays one).
+// as it is (a no-break space stays one), long lines whole again
+// (SplitLongLines).
 QString BoxText(const QPlainTextEdit& memo);
 
 // How a list's text is written as bytes. A list file from a Chinese Windows
@@ -49,5 +50,17 @@ std::optional<ShownList> ShownText(std::string_view listText);
 inline constexpr qsizetype kLinesPerParagraph = 64;
 inline constexpr qsizetype kGroupLinesFrom = 10'000;
 void GroupLongList(QString& shown);
+
+// A list box lays out a paragraph whole, in time that grows with the square
+// of its length where it has no break opportunity, so one long line would
+// hold up the window for minutes. A line longer than kLongLinePiece is
+// therefore shown as pieces of at most that many characters, each a
+// paragraph of its own, cut after a blank where one is near. Each piece but
+// the last ends in kPieceJoiner, an invisible character that BoxText takes
+// out together with the paragraph break after it; elsewhere it is dropped.
+// A file holding one is refused, as the box could not keep it.
+inline constexpr qsizetype kLongLinePiece = 4096;
+inline constexpr char16_t kPieceJoiner = u'\u2060';
+void SplitLongLines(QString& shown);
 
 }  // namespace orvikal::ui

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <optional>
 #include <string>
@@ -138,6 +140,55 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QVERIFY(!ShownText(file.toStdString()).has_value());
+    }
+
+    void ALongLineIsShownInPiecesAndComesBackWhole_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("pieces");
+        const QString digits(3 * kLongLinePiece + 5, u'7');
+        QTest::newRow("digits") << digits << 4;
+        QTest::newRow("just one piece long") << QString(kLongLinePiece, u'7') << 1;
+        QTest::newRow("words, cut after a blank") << QString("12.5 ").repeated(2 * kLongLinePiece / 5 + 3) << 3;
+        QString pairs = QString(kLongLinePiece - 1, u'7');
+        for (int i = 0; i < kLongLinePiece; ++i) {
+            pairs += QString::fromUtf8("\xF0\xA0\x80\x80");  // one character, two UTF-16 units
+        }
+        QTest::newRow("characters of two units across the cut") << pairs << 3;
+    }
+    void ALongLineIsShownInPiecesAndComesBackWhole()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, pieces);
+        const std::string file = ("1\r\n" + line + "\r\n2\r\n").toStdString();
+        const std::optional<ShownList> shown = ShownText(file);
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->text.count(QChar(kPieceJoiner)), pieces - 1);
+        QPlainTextEdit memo;
+        memo.setPlainText(shown->text);
+        QCOMPARE(memo.document()->blockCount(), pieces + 3);
+        for (QTextBlock block = memo.document()->firstBlock(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= kLongLinePiece + 2);
+            QVERIFY(!block.text().startsWith(QChar(0xDC00)));
+        }
+        QCOMPARE(BoxText(memo), "1\n" + line + "\n2\n");
+        QCOMPARE(ListText(memo), file);
+    }
+
+    // The joiner is the box's own: a file holding one would not come back.
+    void AFileHoldingTheJoinerIsRefused()
+    {
+        QVERIFY(!ShownText("1\xE2\x81\xA0\r\n").has_value());
+    }
+
+    // A joiner left inside a paragraph, where a Backspace at a piece's start
+    // has joined two pieces, is dropped; only one before a break joins.
+    void BoxTextDropsJoinersAndTheBreaksAfterThem()
+    {
+        QPlainTextEdit memo;
+        const QString joiner(QChar{kPieceJoiner});
+        memo.setPlainText("12" + joiner + QChar(QChar::ParagraphSeparator) + "34" + joiner + "56\n7" + joiner);
+        QCOMPARE(BoxText(memo), QStringLiteral("123456\n7"));
     }
 
     void BoxTextHasALineFeedForEveryBreakAndKeepsNoBreakSpaces()

@@ -1,0 +1,115 @@
+// One long line without break opportunities, headless: load a file holding a
+// single 64 MiB line of digits into MemoJu through the Load button, draw it,
+// then time one key typed at its end and one in its middle. Prints the
+// figures and exits non-zero when a target is missed: the same as a
+// million-line list's (bench/window/window_e2e.cpp).
+#include "bench/window/bench_services.h"
+#include "ui/UMain.h"
+#include "ui/app.h"
+#include "ui/services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace orvikal::ui;
+using orvikal::bench::ChosenFile;
+using orvikal::bench::NoDesktop;
+using orvikal::bench::SilentMessages;
+
+constexpr std::size_t kLineBytes = std::size_t{64} * 1024 * 1024;
+constexpr double kMaxLoadSeconds = 2.0;
+constexpr double kMaxKeyMilliseconds = 50.0;
+
+void WriteOneLine(const QString& path)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    const std::string block(std::size_t{1} << 20, '7');
+    for (std::size_t written = 0; written < kLineBytes; written += block.size()) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+}
+
+template <typename T>
+T* Find(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(name);
+    if (widget == nullptr) {
+        std::fprintf(stderr, "no control named %s\n", name);
+        std::exit(2);
+    }
+    return widget;
+}
+
+// Milliseconds for one key typed at `position` and drawn.
+double KeyAt(QPlainTextEdit& memo, int position)
+{
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(position);
+    memo.setTextCursor(cursor);
+    memo.ensureCursorVisible();
+    memo.viewport()->repaint();
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, "1");
+    QApplication::sendEvent(&memo, &press);
+    QApplication::sendEvent(&memo, &release);
+    memo.viewport()->repaint();
+    QApplication::processEvents();
+    return static_cast<double>(clock.nsecsElapsed()) * 1e-6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("one-line.txt");
+    WriteOneLine(path);
+
+    SilentMessages messages;
+    ChosenFile files(path);
+    NoDesktop desktop;
+    TFrmMain window(WindowServices{messages, files, desktop});
+    window.show();
+    QApplication::processEvents();
+
+    auto* memo = Find<QPlainTextEdit>(window, "MemoJu");
+    QElapsedTimer clock;
+    clock.start();
+    Find<QPushButton>(window, "BtnLoadJu")->click();
+    QApplication::processEvents();
+    memo->viewport()->repaint();
+    const double loadSeconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+
+    memo->setFocus();
+    const int end = memo->document()->characterCount() - 1;
+    const double endKey = KeyAt(*memo, end);
+    const double middleKey = KeyAt(*memo, end / 2);
+
+    const bool loaded = !messages.failed && end > static_cast<int>(kLineBytes);
+    const bool loadMet = loaded && loadSeconds <= kMaxLoadSeconds;
+    const bool keysMet = endKey <= kMaxKeyMilliseconds && middleKey <= kMaxKeyMilliseconds;
+    std::printf("%-42s %9.3f s <= %.2f s %s\n", "window: load one 64 MiB line, draw it", loadSeconds, kMaxLoadSeconds,
+                loadMet ? "met" : "MISSED");
+    std::printf("%-42s %9.1f ms <= %.0f ms %s\n", "window: a key at its end", endKey, kMaxKeyMilliseconds,
+                endKey <= kMaxKeyMilliseconds ? "met" : "MISSED");
+    std::printf("%-42s %9.1f ms <= %.0f ms %s\n", "window: a key in its middle", middleKey, kMaxKeyMilliseconds,
+                middleKey <= kMaxKeyMilliseconds ? "met" : "MISSED");
+    return loadMet && keysMet ? 0 : 1;
+}
