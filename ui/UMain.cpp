@@ -12,6 +12,7 @@
 #include "ui/exception_guard.h"
 #include "ui/list_drop.h"
 #include "ui/list_marks.h"
+#include "ui/list_memory.h"
 #include "ui/list_readings_view.h"
 #include "ui/list_text.h"
 #include "ui/menu_accelerators.h"
@@ -265,6 +266,11 @@ ListEncoding& TFrmMain::Encoding(ListGroup group)
 
 void TFrmMain::Calculate(ListGroup group)
 {
+    WithinListMemory([this, group] { CalculateList(group); });
+}
+
+void TFrmMain::CalculateList(ListGroup group)
+{
     const ListGroupRow& row = RowOf(group);
     QPlainTextEdit& memo = Memo(group);
     // The lines need no CR LF: a bare LF breaks a line for the calculations
@@ -310,7 +316,7 @@ void TFrmMain::Save(ListGroup group)
     }
     // Remembered before the step, so a failed save still offers the name.
     saveDlg_ = *chosen;
-    SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group)));
+    WithinListMemory([&] { SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group))); });
 }
 
 void TFrmMain::Load(ListGroup group)
@@ -330,14 +336,20 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
     // alone, its undo history and modified state with it.
     const std::string path = PathBytes(fileName);
     const BusyCursor busy(QFileInfo(fileName).size());
-    if (const std::optional<std::string> loaded = LoadListFile(path, ListText(memo, Encoding(group)))) {
+    WithinListMemory([&] {
+        std::optional<std::string> loaded = LoadListFile(path, ListText(memo, Encoding(group)));
+        if (!loaded) {
+            return;
+        }
         const std::optional<ShownList> shown = ShownText(*loaded);
         if (!shown) {
             ThrowCannotOpen(path, "not text in the desktop's encoding");
         }
+        loaded.reset();  // its room is the box's now
+        ReserveRoomToShow(shown->text);
         memo.setPlainText(shown->text);
         Encoding(group) = shown->encoding;
-    }
+    });
 }
 
 void TFrmMain::Navigate(QWidget& page, QWidget& control)

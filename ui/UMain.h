@@ -167,7 +167,9 @@ private:
     void PageCtrlChange();
     void SetUpMenu();
 
+    // Runs out of memory with a message of the program's own.
     void Calculate(ListGroup group);
+    void CalculateList(ListGroup group);
     void Clear(ListGroup group);
     void Save(ListGroup group);
     void Load(ListGroup group);

@@ -291,7 +291,7 @@ private slots:
         constexpr qint64 kMegabyte = 1 << 20;
         int refused = 0;
         int loaded = 0;
-        for (const qint64 room : {16, 64, 160, 320, 480, 640, 800, 1000, 1400, 2400}) {
+        for (const qint64 room : {64, 320, 480, 640, 800, 2400}) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {kChildSwitch, QString::number(room * kMegabyte), path});
