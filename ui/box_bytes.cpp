@@ -3,6 +3,7 @@
 #include "calc/large_memory.h"
 #include "calc/list_stream.h"
 #include "calc/parallel_for.h"
+#include "ui/list_text.h"
 
 #include <QByteArray>
 #include <QPlainTextEdit>
@@ -40,7 +41,7 @@ bool IsSurrogate(char16_t c)
 
 // One piece of the text and its bytes. The desktop's encoding is UTF-8 on
 // this platform; a piece with a surrogate, whose pairing rules are Qt's, is
-// converted by Qt itself.
+// converted by Qt itself, and one with a long line's joiner by BoxTextOfRaw.
 struct Piece {
     QStringView chars;
     std::size_t size = 0;
@@ -57,14 +58,11 @@ struct Piece {
             const bool wide = !IsBoxBreak(c);
             bytes += 1 + static_cast<std::size_t>(wide && c >= kOneByteBelow) +
                      static_cast<std::size_t>(wide && c >= kTwoBytesBelow);
-            surrogate = surrogate || IsSurrogate(c);
+            surrogate = surrogate || IsSurrogate(c) || c == kPieceJoiner;
         }
         size = bytes;
         if (surrogate) {
-            QString mapped = chars.toString();
-            std::replace_if(mapped.begin(), mapped.end(), [](QChar m) { return IsBoxBreak(m.unicode()); },
-                            QChar(u'\n'));
-            byQt = mapped.toLocal8Bit();
+            byQt = BoxTextOfRaw(chars.toString()).toLocal8Bit();
             size = static_cast<std::size_t>(byQt.size());
         }
     }
@@ -102,7 +100,8 @@ std::vector<Piece> Cut(QStringView text, unsigned threads)
     qsizetype start = 0;
     for (qsizetype i = 1; i <= count && start < text.size(); ++i) {
         qsizetype end = i < count ? std::max(start, text.size() / count * i) : text.size();
-        while (end < text.size() && QChar::isLowSurrogate(text[end].unicode())) {
+        while (end < text.size() &&
+               (QChar::isLowSurrogate(text[end].unicode()) || text[end - 1].unicode() == kPieceJoiner)) {
             ++end;
         }
         pieces.push_back(Piece{text.sliced(start, end - start), 0, {}});

@@ -99,21 +99,25 @@ std::optional<ShownList> Decoded(const QByteArray& bytes)
 QString BoxText(const QPlainTextEdit& memo)
 {
     // The box's plain text would also turn a no-break space into a space, so
-    // the raw text is taken and only the breaks are mapped: a paragraph
-    // separator between paragraphs, a line separator inside a paragraph of a
-    // long list.
-    QString text = memo.document()->toRawText();
+    // the raw text is taken and only the breaks are mapped.
+    return BoxTextOfRaw(memo.document()->toRawText());
+}
+
+QString BoxTextOfRaw(QString raw)
+{
+    // A paragraph separator between paragraphs, a line separator inside a
+    // paragraph of a long list; a piece's joiner and the break after it go.
     qsizetype kept = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
         if (c == kPieceJoiner) {
-            i += i + 1 < text.size() && text[i + 1] == QChar::ParagraphSeparator ? 1 : 0;
+            i += i + 1 < raw.size() && raw[i + 1] == QChar::ParagraphSeparator ? 1 : 0;
             continue;
         }
-        text[kept++] = c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;
+        raw[kept++] = c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;
     }
-    text.truncate(kept);
-    return text;
+    raw.truncate(kept);
+    return raw;
 }
 
 std::string ListText(const QPlainTextEdit& memo, ListEncoding encoding)

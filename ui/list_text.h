@@ -17,6 +17,9 @@ namespace orvikal::ui {
 // as it is (a no-break space stays one), long lines whole again
 // (SplitLongLines).
 QString BoxText(const QPlainTextEdit& memo);
+// The same of a box's raw text, or of a part of it that does not part a
+// piece's joiner from the break after it.
+QString BoxTextOfRaw(QString raw);
 
 // How a list's text is written as bytes. A list file from a Chinese Windows
 // desktop has its remarks in GB18030 (of which GBK is a part); the list keeps

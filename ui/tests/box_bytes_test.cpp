@@ -33,11 +33,22 @@ private slots:
             mixed += pieces[rng() % std::size(pieces)];
         }
         QTest::newRow("a long mixed list") << mixed;
+        // Long lines are shown in pieces joined by an invisible character.
+        const QString inLine[] = {"1.5", ",", "中", "\U0001F600", "é", "-7e3", "7777777", " "};
+        QString longLines;
+        for (int i = 0; i < 300'000; ++i) {
+            longLines += inLine[rng() % std::size(inLine)];
+            if (i % 100'000 == 0) {
+                longLines += u'\n';
+            }
+        }
+        QTest::newRow("long lines in pieces") << longLines;
     }
     void SameBytesAsTheBoxTextConvertedWhole()
     {
         QFETCH(QString, text);
         QString shown = text;
+        SplitLongLines(shown);
         GroupLongList(shown);
         QPlainTextEdit memo;
         memo.setPlainText(shown);
