@@ -426,11 +426,12 @@ private slots:
         QVERIFY2(QFontDatabase::writingSystems(face).contains(QFontDatabase::SimplifiedChinese), qPrintable(face));
     }
 
-    void FirstShowingIsPlacedOnTheScreenClampedAtZero()
+    void FirstShowingIsCentredOnTheScreen()
     {
-        // The offscreen screen is smaller than the window on both axes.
+        // ctest gives this test a screen that holds the whole window.
         const QRect desktop = frm_->screen()->virtualGeometry();
         QCOMPARE(frm_->pos(), CentredPosition(frm_->frameGeometry().size(), desktop));
+        QVERIFY(frm_->x() > 0 && frm_->y() > 0);
     }
 
     void AboutBoxIsAFixedDialogWithItsIconAndRaisedPanel()
