@@ -118,6 +118,10 @@ struct Columns {
 
 class TorqueSum {
 public:
+    // One running sum: one thread adds it up.
+    static constexpr int kLanes = 1;
+    void AddLane(int /*lane*/, const Columns& c, std::size_t lines) { Add(c, lines); }
+
     void Add(const Columns& c, std::size_t lines)
     {
         const double* const torques = c.column[0];
@@ -141,69 +145,107 @@ private:
 // The total mass runs ahead of the weighted sums: Centroid adds every mass
 // before the first product, so a fault of the total mass anywhere in the list
 // wins over a fault of a weighted sum earlier in it. A weighted-sum fault is
-// kept until the masses are all added, then raised.
+// kept until the masses are all added, then raised. Of several, the one
+// Centroid meets first is raised: the earliest line, x before y before z.
 class CentroidSums {
 public:
     explicit CentroidSums(CentroidRecord& record) : record_(record) {}
 
     // The four sums run side by side, one line at a time, so that one
-    // thread keeps up with the readers of every core.
+    // thread keeps up with the readers of several cores.
     void Add(const Columns& c, std::size_t lines)
     {
         const double* const m = c.column[3];
         for (std::size_t i = 0; i < lines; ++i) {
             StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
             if (!weightedFault_) {
-                AddWeighted(c, i);
+                weightedFault_ = !AddProduct(0, c, i) || !AddProduct(1, c, i) || !AddProduct(2, c, i);
             }
         }
         count_ += lines;
+        for (Axis& axis : axes_) {
+            axis.lines += lines;
+        }
+    }
+
+    // With readers on every core one thread cannot keep up with all four
+    // sums: the total mass (lane 0, whose fault is raised at once) and each
+    // weighted sum (lanes 1 to 3, whose faults wait) then run on threads of
+    // their own.
+    static constexpr int kLanes = 4;
+    void AddLane(int lane, const Columns& c, std::size_t lines)
+    {
+        if (lane == 0) {
+            const double* const m = c.column[3];
+            for (std::size_t i = 0; i < lines; ++i) {
+                StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
+            }
+            count_ += lines;
+            return;
+        }
+        const auto axis = static_cast<std::size_t>(lane - 1);
+        for (std::size_t i = 0; i < lines && !axes_[axis].fault; ++i) {
+            AddProduct(axis, c, i);
+        }
+        axes_[axis].lines += lines;
     }
 
     void Finish()
     {
         record_.TotalCount = static_cast<std::int32_t>(count_);
-        if (weightedFault_) {
-            std::rethrow_exception(weightedFault_);
+        const Axis* first = nullptr;
+        for (const Axis& axis : axes_) {
+            if (axis.fault && (first == nullptr || axis.faultLine < first->faultLine)) {
+                first = &axis;
+            }
+        }
+        if (first != nullptr) {
+            std::rethrow_exception(first->fault);
         }
         // A fault in any quotient leaves all three results at zero.
-        double qx = 0.0;
-        double qy = 0.0;
-        double qz = 0.0;
-        StoreQuantity(qx, Divide(sx_, record_.TotalM));
-        StoreQuantity(qy, Divide(sy_, record_.TotalM));
-        StoreQuantity(qz, Divide(sz_, record_.TotalM));
-        record_.TotalX = qx;
-        record_.TotalY = qy;
-        record_.TotalZ = qz;
+        std::array<double, kAxes> quotients{};
+        for (std::size_t axis = 0; axis < kAxes; ++axis) {
+            StoreQuantity(quotients[axis], Divide(axes_[axis].sum, record_.TotalM));
+        }
+        record_.TotalX = quotients[0];
+        record_.TotalY = quotients[1];
+        record_.TotalZ = quotients[2];
     }
 
 private:
+    static constexpr std::size_t kAxes = 3;
+    static constexpr std::size_t kCacheLine = 64;
+
+    // One weighted sum, on a cache line of its own: its lane writes it at
+    // every line.
+    struct alignas(kCacheLine) Axis {
+        double sum = 0.0;
+        std::uint64_t lines = 0;  // added before the current chunk
+        std::uint64_t faultLine = 0;
+        std::exception_ptr fault;
+    };
+
     // Each product stays in working precision until it has been added.
-    void AddWeighted(const Columns& c, std::size_t i)
+    // False once the weighted sum has faulted.
+    bool AddProduct(std::size_t axis, const Columns& c, std::size_t i)
     {
+        Axis& a = axes_[axis];
         try {
-            if (c.products[0] != nullptr) {
-                StoreQuantity(sx_, orvikal::Add(c.products[0][i], sx_));
-                StoreQuantity(sy_, orvikal::Add(c.products[1][i], sy_));
-                StoreQuantity(sz_, orvikal::Add(c.products[2][i], sz_));
-            } else {
-                const double m = c.column[3][i];
-                StoreQuantity(sx_, orvikal::Add(Multiply(m, c.column[0][i]), sx_));
-                StoreQuantity(sy_, orvikal::Add(Multiply(m, c.column[1][i]), sy_));
-                StoreQuantity(sz_, orvikal::Add(Multiply(m, c.column[2][i]), sz_));
-            }
+            const Working product =
+                c.products[axis] != nullptr ? c.products[axis][i] : Multiply(c.column[3][i], c.column[axis][i]);
+            StoreQuantity(a.sum, orvikal::Add(product, a.sum));
+            return true;
         } catch (const EMathError&) {
-            weightedFault_ = std::current_exception();
+            a.fault = std::current_exception();
+            a.faultLine = a.lines + i;
+            return false;
         }
     }
 
     CentroidRecord& record_;
-    double sx_ = 0.0;
-    double sy_ = 0.0;
-    double sz_ = 0.0;
     std::uint64_t count_ = 0;
-    std::exception_ptr weightedFault_;
+    bool weightedFault_ = false;
+    std::array<Axis, kAxes> axes_{};
 };
 
 // --- A file's bytes, chunk by chunk -----------------------------------------------
@@ -213,6 +255,7 @@ struct Chunk {
     std::vector<char> bytes;
     std::size_t size = 0;
     bool last = false;  // the text ends with this chunk
+    std::size_t sequence = 0;  // its place among the chunks
     std::exception_ptr readError;
 
     std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
@@ -358,9 +401,13 @@ private:
 };
 
 template <typename Sums>
-void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats)
+void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly = false)
 {
-    sums.Add(chunk.View(), chunk.lines);
+    if (firstLaneOnly) {
+        sums.AddLane(0, chunk.View(), chunk.lines);
+    } else {
+        sums.Add(chunk.View(), chunk.lines);
+    }
     stats.linesTakingPart += chunk.lines;
     stats.partReadLines += chunk.partRead;
     if (chunk.readError) {
@@ -387,7 +434,11 @@ template <typename Sums>
 class ParallelReading {
 public:
     ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads)
-        : reader_(reader), pattern_(pattern), ring_(threads + kSpareChunks), state_(ring_.size(), State::Free)
+        : reader_(reader),
+          pattern_(pattern),
+          ring_(threads + kSpareChunks),
+          state_(ring_.size(), State::Free),
+          lanesDone_(ring_.size(), 0)
     {
         workers_.reserve(threads);
         for (unsigned i = 0; i < threads; ++i) {
@@ -408,25 +459,27 @@ public:
         }
     }
 
+    // Lane 0 runs here and raises every fault and read failure in its turn;
+    // the other lanes run beside it and keep theirs in the sums.
     void AddUp(Sums& sums, ListReadStats& stats)
     {
+        std::vector<std::thread> lanes;
+        for (int lane = 1; lane < Sums::kLanes; ++lane) {
+            lanes.emplace_back([this, &sums, lane] { AddLane(sums, lane); });
+        }
+        const JoinOnExit joined{lanes, *this};
         for (std::size_t sequence = 0;; ++sequence) {
             const std::size_t slot = sequence % ring_.size();
-            {
-                std::unique_lock lock(stateMutex_);
-                changed_.wait(lock, [&] { return state_[slot] == State::Read; });
+            if (!WaitUntilRead(sequence)) {
+                return;
             }
             Chunk& chunk = ring_[slot];
             const bool last = chunk.last;
-            AddChunk(chunk, sums, stats);
+            AddChunk(chunk, sums, stats, true);
             if (last) {
                 return;
             }
-            {
-                const std::lock_guard lock(stateMutex_);
-                state_[slot] = State::Free;
-            }
-            changed_.notify_all();
+            LaneDone(slot);
         }
     }
 
@@ -437,6 +490,77 @@ private:
     // Beyond one chunk per reader: one being added up, the rest waiting.
     static constexpr std::size_t kSpareChunks = 4;
 
+    // Ends the other lanes however lane 0 ends: at the last chunk they end
+    // by themselves, after a fault they are cancelled.
+    struct JoinOnExit {
+        std::vector<std::thread>& lanes;
+        ParallelReading& reading;
+        JoinOnExit(std::vector<std::thread>& threads, ParallelReading& owner) : lanes(threads), reading(owner) {}
+        JoinOnExit(const JoinOnExit&) = delete;
+        JoinOnExit& operator=(const JoinOnExit&) = delete;
+        ~JoinOnExit()
+        {
+            if (std::uncaught_exceptions() > 0) {
+                reading.Cancel();
+            }
+            for (std::thread& lane : lanes) {
+                lane.join();
+            }
+        }
+    };
+
+    void Cancel()
+    {
+        {
+            const std::lock_guard lock(stateMutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until the chunk of that place in the sequence is read; false
+    // when the reading was cancelled. A lane ahead of another may find the
+    // slot still holding the chunk before.
+    bool WaitUntilRead(std::size_t sequence)
+    {
+        const std::size_t slot = sequence % ring_.size();
+        const auto ready = [&] { return state_[slot] == State::Read && ring_[slot].sequence == sequence; };
+        std::unique_lock lock(stateMutex_);
+        changed_.wait(lock, [&] { return ready() || cancelled_; });
+        return !cancelled_;
+    }
+
+    // A chunk is free for the readers once every lane has added it.
+    void LaneDone(std::size_t slot)
+    {
+        {
+            const std::lock_guard lock(stateMutex_);
+            if (++lanesDone_[slot] < Sums::kLanes) {
+                return;
+            }
+            lanesDone_[slot] = 0;
+            state_[slot] = State::Free;
+        }
+        changed_.notify_all();
+    }
+
+    void AddLane(Sums& sums, int lane)
+    {
+        for (std::size_t sequence = 0;; ++sequence) {
+            const std::size_t slot = sequence % ring_.size();
+            if (!WaitUntilRead(sequence)) {
+                return;
+            }
+            Chunk& chunk = ring_[slot];
+            const bool last = chunk.last;
+            sums.AddLane(lane, chunk.View(), chunk.lines);
+            if (last) {
+                return;
+            }
+            LaneDone(slot);
+        }
+    }
+
     void Work()
     {
         for (;;) {
@@ -444,7 +568,8 @@ private:
             if (reader_.Done()) {
                 return;
             }
-            const std::size_t slot = next_++ % ring_.size();
+            const std::size_t sequence = next_++;
+            const std::size_t slot = sequence % ring_.size();
             {
                 std::unique_lock lock(stateMutex_);
                 changed_.wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
@@ -455,6 +580,7 @@ private:
             }
             Chunk& chunk = ring_[slot];
             reader_.Fill(chunk);
+            chunk.sequence = sequence;
             turn.unlock();
             try {
                 ParseChunk(chunk, pattern_);
@@ -473,6 +599,7 @@ private:
     ListPattern pattern_;
     std::vector<Chunk> ring_;
     std::vector<State> state_;
+    std::vector<int> lanesDone_;
     std::size_t next_ = 0;
     bool cancelled_ = false;
     std::mutex readMutex_;

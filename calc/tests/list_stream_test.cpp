@@ -166,6 +166,10 @@ TEST(StreamList, GivesTheWindowsResultsForEveryThreadCountAndChunkSize)
         // A weighted-sum fault early, then the total mass overflows later,
         // in another chunk: the total mass is added first, so it wins.
         {"mass fault after a weighted fault", "+INF,0,0,0\r\n1,1,1,1\r\n0,0,0,1e308\r\n0,0,0,1e308"},
+        // Each weighted sum may run on a thread of its own: the fault the
+        // line-by-line order meets first is the one raised.
+        {"y faults on a line before x", "1,+INF,0,0\r\n1e308,0,0,1e10"},
+        {"z and x fault on one line", "1e308,0,1e308,1e10\r\n1,1,1,1"},
         {"long line", std::string(300, '0') + "1.5,2,3,4\r\n" + std::string(200, ' ') + "7"},
     };
     for (const StreamCase& c : cases) {
