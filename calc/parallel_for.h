@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace orvikal {
 
-// Calls part(i) once for every i below `count`, on up to `threads` threads.
-// The parts must not throw.
+// Calls part(i) once for every i below `count`, on up to `threads` threads,
+// fewer where the system gives no more. The parts must not throw.
 template <typename Part>
 void ForEachPart(std::size_t count, unsigned threads, Part part)
 {
@@ -31,7 +32,11 @@ void ForEachPart(std::size_t count, unsigned threads, Part part)
     std::vector<std::thread> helpers;
     helpers.reserve(used - 1);
     for (std::size_t i = 1; i < used; ++i) {
-        helpers.emplace_back(work);
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: those started and this one share the parts
+        }
     }
     work();
     for (std::thread& helper : helpers) {

@@ -2,6 +2,8 @@
 
 #include "ui/list_text.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -41,6 +43,28 @@ void PieceCaret::KeepOffJoinerEnd()
     last_ = memo_.textCursor().position();
 }
 
+void PieceCaret::CopyWhole(QTextCursor& cursor, bool cut)
+{
+    QApplication::clipboard()->setText(BoxTextOfRaw(cursor.selectedText()));
+    if (cut && !memo_.isReadOnly()) {
+        cursor.removeSelectedText();
+        memo_.setTextCursor(cursor);
+    }
+}
+
+bool PieceCaret::PasteInPieces(QTextCursor& cursor)
+{
+    QString pasted = QApplication::clipboard()->text();
+    const qsizetype length = pasted.size();
+    SplitLongLines(pasted);
+    if (pasted.size() == length) {
+        return false;  // no long line: the box pastes as ever
+    }
+    cursor.insertText(pasted);
+    memo_.setTextCursor(cursor);
+    return true;
+}
+
 bool PieceCaret::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &memo_ && event->type() == QEvent::KeyPress) {
@@ -48,6 +72,14 @@ bool PieceCaret::eventFilter(QObject* watched, QEvent* event)
         QTextCursor cursor = memo_.textCursor();
         const QTextDocument& document = *memo_.document();
         const int position = cursor.position();
+        if ((key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) &&
+            cursor.selectedText().contains(QChar(kPieceJoiner))) {
+            CopyWhole(cursor, key->matches(QKeySequence::Cut));
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste) && !memo_.isReadOnly() && PasteInPieces(cursor)) {
+            return true;
+        }
         int moveTo = -1;
         if (!cursor.hasSelection() && key->matches(QKeySequence::Delete) && JoinerAt(document, position)) {
             moveTo = position + 2;  // the next piece's first character goes

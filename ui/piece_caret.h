@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QPlainTextEdit;
+class QTextCursor;
 
 namespace orvikal::ui {
 
@@ -24,6 +25,8 @@ protected:
 
 private:
     void KeepOffJoinerEnd();
+    void CopyWhole(QTextCursor& cursor, bool cut);
+    bool PasteInPieces(QTextCursor& cursor);
 
     QPlainTextEdit& memo_;
     int last_ = 0;

@@ -225,6 +225,47 @@ private slots:
         QCOMPARE(BoxText(*memo), line);
     }
 
+    // Copied or cut from the keyboard across a seam, the line goes on the
+    // clipboard as the file has it.
+    void ALineCopiedOrCutAcrossASeamIsWhole()
+    {
+        const QString line = QString::number(1234567890).repeated(kLongLinePiece / 5);
+        const QString path = InFolder("seam.txt");
+        WriteFile(path, line.toLatin1());
+        QPlainTextEdit* memo = Memo("MemoJu");
+        for (const QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut}) {
+            Answer(path);
+            Click("BtnLoadJu");
+            const int seam = FirstJoiner();
+            QTextCursor cursor = memo->textCursor();
+            cursor.setPosition(seam - 3);
+            cursor.setPosition(seam + 5, QTextCursor::KeepAnchor);
+            memo->setTextCursor(cursor);
+            memo->setFocus();
+            QTest::keySequence(memo, QKeySequence(key));
+            QCOMPARE(QApplication::clipboard()->text(), line.mid(seam - 3, 6));
+            QCOMPARE(BoxText(*memo), key == QKeySequence::Copy ? line : line.left(seam - 3) + line.mid(seam + 3));
+        }
+    }
+
+    // Pasted from the keyboard, a long line gets its pieces as a loaded one
+    // does, and one undo takes it out again.
+    void ALongLinePastedIsShownInPieces()
+    {
+        const QString line(std::size_t{4} * 1000 * 1000, u'7');
+        QApplication::clipboard()->setText(line + "\n8");
+        QPlainTextEdit* memo = Memo("MemoJu");
+        const QString before = BoxText(*memo);
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keySequence(memo, QKeySequence(QKeySequence::Paste));
+        memo->viewport()->repaint();
+        QCOMPARE(BoxText(*memo), before + line + "\n8");
+        QVERIFY(memo->document()->blockCount() > line.size() / kLongLinePiece);
+        memo->undo();
+        QCOMPARE(BoxText(*memo), before);
+    }
+
     // Qt's own limit would cut a paste at 32767 characters.
     void AFortyThousandCharacterPasteIsKeptWhole()
     {
