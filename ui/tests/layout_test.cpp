@@ -155,6 +155,10 @@ const Row kLayout[] = {
     {L, "NoticeLine3", "Panel1", nullptr, 8, 120, 257, 33, -1},
     {L, "NoticeLine4", "Panel1", nullptr, 8, 160, 257, 49, -1},
     {P, "OKButton", "AboutBox", "关闭&OK", 103, 236, 75, 25, 0},
+
+    // The status bar's panels: the second starts where the first ends.
+    {L, "StsPanel1", "StsBar", "就绪", 0, 0, 150, 19, -1},
+    {L, "StsPanel2", "StsBar", nullptr, 150, 0, 1297 - 150, 19, -1},
 };
 // clang-format on
 
@@ -399,13 +403,7 @@ private slots:
         QVERIFY(pages->tabBar()->testAttribute(Qt::WA_Hover));
 
         QVERIFY(!status->isSizeGripEnabled());
-        auto* ready = Find<QLabel>("StsPanel1");
-        QCOMPARE(ready->text(), QStringLiteral("就绪"));
-        QCOMPARE(ready->width(), 150);
-        auto* notice = Find<QLabel>("StsPanel2");
-        QVERIFY(!notice->text().isEmpty());
-        QCOMPARE(ready->geometry(), QRect(0, 0, 150, 19));
-        QCOMPARE(notice->geometry(), QRect(150, 0, 1297 - 150, 19));
+        // The panels' places are in the table.
     }
 
     void SongTiAtTwelvePixelsEverywhereButTheStatusBar()
