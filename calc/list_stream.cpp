@@ -298,7 +298,9 @@ void MultiplyChunk(Chunk& chunk)
     chunk.hasProducts = true;
 }
 
-void ParseChunk(Chunk& chunk, ListPattern pattern)
+// Readers beside the sums work out the products too, which takes that work
+// off the threads that add up; on one thread it would only be done twice.
+void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
 {
     const int wanted = PatternSize(pattern);
     for (int i = 0; i < wanted; ++i) {
@@ -315,7 +317,7 @@ void ParseChunk(Chunk& chunk, ListPattern pattern)
     });
     chunk.lines = chunk.numbers[0].size();
     chunk.hasProducts = false;
-    if (pattern == ListPattern::PointMass) {
+    if (withProducts && pattern == ListPattern::PointMass) {
         MultiplyChunk(chunk);
     }
 }
@@ -421,7 +423,7 @@ void ReadOnOneThread(ChunkReader& reader, ListPattern pattern, Sums& sums, ListR
     Chunk chunk;
     while (!reader.Done()) {
         reader.Fill(chunk);
-        ParseChunk(chunk, pattern);
+        ParseChunk(chunk, pattern, false);
         AddChunk(chunk, sums, stats);
     }
 }
@@ -583,7 +585,7 @@ private:
             chunk.sequence = sequence;
             turn.unlock();
             try {
-                ParseChunk(chunk, pattern_);
+                ParseChunk(chunk, pattern_, true);
             } catch (...) {
                 chunk.readError = std::current_exception();  // memory for the numbers ran short
             }
