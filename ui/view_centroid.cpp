@@ -106,20 +106,29 @@ void ViewCentroid::Show(std::vector<PointMass> points, const CentroidRecord& rec
 {
     points_ = std::move(points);
     record_ = record;
-    mostMass_ = 0.0;
+    // One pass in locals: a million points take a few milliseconds.
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    std::array<double, 3> lo = {kInf, kInf, kInf};
-    std::array<double, 3> hi = {-kInf, -kInf, -kInf};
+    double most = 0.0;
+    double xLo = kInf;
+    double yLo = kInf;
+    double zLo = kInf;
+    double xHi = -kInf;
+    double yHi = -kInf;
+    double zHi = -kInf;
     for (const PointMass& p : points_) {
-        if (IsFinite(p)) {
-            mostMass_ = std::max(mostMass_, std::abs(p.m));
-            lo = {std::min(lo[0], p.x), std::min(lo[1], p.y), std::min(lo[2], p.z)};
-            hi = {std::max(hi[0], p.x), std::max(hi[1], p.y), std::max(hi[2], p.z)};
+        if (!IsFinite(p)) {
+            continue;
         }
+        most = std::max(most, std::abs(p.m));
+        xLo = std::min(xLo, p.x);
+        xHi = std::max(xHi, p.x);
+        yLo = std::min(yLo, p.y);
+        yHi = std::max(yHi, p.y);
+        zLo = std::min(zLo, p.z);
+        zHi = std::max(zHi, p.z);
     }
-    for (std::size_t i = 0; i < extents_.size(); ++i) {
-        extents_[i] = {lo[i], hi[i]};
-    }
+    mostMass_ = most;
+    extents_ = {Extent{xLo, xHi}, Extent{yLo, yHi}, Extent{zLo, zHi}};
     shown_ = true;
     MakePlaneSwitch();
     Describe();
