@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -254,7 +255,7 @@ private:
 struct Chunk {
     std::vector<char> bytes;
     std::size_t size = 0;
-    bool last = false;  // the text ends with this chunk
+    bool last = false;         // the text ends with this chunk
     std::size_t sequence = 0;  // its place among the chunks
     std::exception_ptr readError;
 
@@ -327,7 +328,10 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
 // line longer than a chunk makes its chunk grow until the line is whole.
 class ChunkReader {
 public:
-    ChunkReader(ByteSource& source, std::size_t chunkBytes) : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)) {}
+    ChunkReader(ByteSource& source, std::size_t chunkBytes)
+        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1))
+    {
+    }
 
     bool Done() const { return done_; }
     bool SawText() const { return sawText_; }
@@ -444,7 +448,15 @@ public:
     {
         workers_.reserve(threads);
         for (unsigned i = 0; i < threads; ++i) {
-            workers_.emplace_back([this] { Work(); });
+            try {
+                workers_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // The system gives no more threads: those started read it all.
+                if (workers_.empty()) {
+                    throw;
+                }
+                break;
+            }
         }
     }
     ParallelReading(const ParallelReading&) = delete;
@@ -465,11 +477,14 @@ public:
     // the other lanes run beside it and keep theirs in the sums.
     void AddUp(Sums& sums, ListReadStats& stats)
     {
+        // Every lane is needed, so a lane that cannot start ends the reading;
+        // those started are cancelled and joined on the way out.
         std::vector<std::thread> lanes;
+        lanes.reserve(Sums::kLanes - 1);
+        const JoinOnExit joined{lanes, *this};
         for (int lane = 1; lane < Sums::kLanes; ++lane) {
             lanes.emplace_back([this, &sums, lane] { AddLane(sums, lane); });
         }
-        const JoinOnExit joined{lanes, *this};
         for (std::size_t sequence = 0;; ++sequence) {
             const std::size_t slot = sequence % ring_.size();
             if (!WaitUntilRead(sequence)) {
@@ -636,9 +651,9 @@ constexpr unsigned kPiecesPerThread = 4;
 
 struct TextPiece {
     std::string_view text;
-    std::size_t lines = 0;        // every line, empty or not
-    std::size_t takingPart = 0;   // the lines with at least one byte
-    std::size_t firstSlot = 0;    // where its first taking-part line goes
+    std::size_t lines = 0;       // every line, empty or not
+    std::size_t takingPart = 0;  // the lines with at least one byte
+    std::size_t firstSlot = 0;   // where its first taking-part line goes
     std::size_t partRead = 0;
 };
 

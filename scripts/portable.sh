@@ -15,12 +15,7 @@ targets=("$@")
 
 # The same private German locale as the normal suite; a locale folder is the
 # same on both processors.
-export LOCPATH="$PWD/build-portable/locale"
-if [ ! -d "$LOCPATH/de_DE.UTF-8" ]; then
-  mkdir -p "$LOCPATH"
-  localedef -i de_DE -f UTF-8 "$LOCPATH/de_DE.UTF-8" 2>/dev/null || true
-fi
-export ORVIKAL_REQUIRE_DE_LOCALE=1
+source scripts/test-env.sh build-portable
 
 for target in "${targets[@]}"; do
   case "$target" in

@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace orvikal {
@@ -123,8 +128,8 @@ void ExpectSameAsWindow(const std::string& bytes, const std::string& what)
     const Outcome torque = LoadedAndPressed<DintSumRecord>(bytes, ListPattern::Torque, &DintSum);
     const Outcome centroid = LoadedAndPressed<CentroidRecord>(bytes, ListPattern::PointMass, &Centroid);
     for (const unsigned threads : {1U, 2U, 3U, 8U}) {
-        for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                        std::size_t{64}, kListChunkBytes}) {
+        for (const std::size_t chunk :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
             for (const std::size_t piece : {std::size_t{5}, std::size_t{1} << 20}) {
                 const ListReadOptions options{threads, chunk};
                 const std::string where = what + ", " + std::to_string(threads) + " threads, chunks of " +
@@ -148,16 +153,25 @@ TEST(StreamList, GivesTheWindowsResultsForEveryThreadCountAndChunkSize)
         {"default torque list", "10\r\n-15\r\n25\r\n30\r\n\r\n"},
         {"default point-mass list", "1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n\r\n"},
         {"empty file", ""},
-        {"zero byte first", "\0" "10\r\n"s},
+        {"zero byte first",
+         "\0"
+         "10\r\n"s},
         {"one CR LF", "\r\n"},
         {"lone CRs", "1,0,0,1\r0,2,0,2\r0,0,3,3\r"},
         {"lone LFs", "1,0,0,1\n0,2,0,2\n\n0,0,3,3"},
         {"LF CR is two breaks", "1,1,1,1\n\r2,2,2,2\n\r"},
         {"mixed breaks", "1,0,0,1\r\n2,0,1,1\r3,1,1,1\n\r\n\n4,4,4,4"},
-        {"text ends at a zero byte", "1,2,3,4\r\n5,6,7,8\0" "9,9,9,9\r\n"s},
+        {"text ends at a zero byte",
+         "1,2,3,4\r\n5,6,7,8\0"
+         "9,9,9,9\r\n"s},
         {"blanks and words take part", "1,0,0,1\r\n   \r\nabc\r\n1 ,2,3,4\r\n2,4,6,2"},
-        {"multi-byte characters", "1\xef\xbc\x8c" "2,3,4\r\n中,文\r\n2,4,6,2\r\n\xe4\xb8\xad" "5,5,5,5"},
-        {"byte-order mark", "\xef\xbb\xbf" "1,2,3,4\r\n2,2,2,2"},
+        {"multi-byte characters",
+         "1\xef\xbc\x8c"
+         "2,3,4\r\n中,文\r\n2,4,6,2\r\n\xe4\xb8\xad"
+         "5,5,5,5"},
+        {"byte-order mark",
+         "\xef\xbb\xbf"
+         "1,2,3,4\r\n2,2,2,2"},
         {"decimal comma and text after", "2,5\r\n10 N*m\r\n1,0,0,1;x"},
         {"both infinities", "+INF\r\n-INF\r\n"},
         {"zero mass", "1,0,0,1\r\n2,0,0,-1"},
@@ -180,8 +194,9 @@ TEST(StreamList, GivesTheWindowsResultsForEveryThreadCountAndChunkSize)
 // Lines of every kind with every break, cut anywhere by the chunk sizes.
 std::string RandomList(std::mt19937_64& rng)
 {
-    static const char* const kPieces[] = {"1", "-2.5", "3e2", "0.125", ",", ", ", " ", "x", "中", "\xef\xbc\x8c",
-                                          "+INF", "1e308", "\t", "7.", ".5", "-0", "1e-320"};
+    static const char* const kPieces[] = {"1",  "-2.5", "3e2", "0.125",        ",",     ", ",
+                                          " ",  "x",    "中",  "\xef\xbc\x8c", "+INF",  "1e308",
+                                          "\t", "7.",   ".5",  "-0",           "1e-320"};
     static const char* const kBreaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\n\r\n"};
     std::string text;
     const int lines = std::uniform_int_distribution<int>(0, 40)(rng);
@@ -214,6 +229,68 @@ TEST(StreamList, CountsTheLinesReadOnlyInPart)
     ASSERT_EQ(StreamCentroid(source, {}, record, stats), ListFailure::None);
     EXPECT_EQ(stats.linesTakingPart, 5U);
     EXPECT_EQ(stats.partReadLines, 3U);
+}
+
+// Address-space limits do not hold under AddressSanitizer, which reserves
+// terabytes of shadow memory up front.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The bytes of address space the process holds now.
+std::size_t AddressSpaceInUse()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) {
+            pages = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// When the system gives fewer threads than asked for (here: no address space
+// left for their stacks), a reading goes on with those it got or fails with
+// an exception; it never ends the program.
+TEST(StreamList, SurvivesThreadsThatCannotStart)
+{
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
+    }
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += std::to_string(i % 97) + ",1," + std::to_string(i % 13) + ",2\r\n";
+    }
+    const Outcome alone = Streamed<CentroidRecord>(text, {1, 4096}, 1 << 20, &StreamCentroid);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Room for the chunks but not for many eight-megabyte thread stacks.
+        const std::size_t room = AddressSpaceInUse() + (std::size_t{20} << 20);
+        const rlimit limit{room, room};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::_Exit(3);
+        }
+        int status = 0;
+        try {
+            status = Streamed<CentroidRecord>(text, {64, 4096}, 1 << 20, &StreamCentroid) == alone ? 0 : 1;
+        } catch (const std::system_error&) {
+            status = 0;
+        } catch (const std::bad_alloc&) {
+            status = 0;
+        }
+        std::_Exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reading ended the program with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another result than one thread's, 3: no limit could be set";
 }
 
 // A file the list box cannot hold, read from disk with every core: every
@@ -341,9 +418,8 @@ TEST(ListOfText, ObtainsTheSameStorageAndFailsTheSameWay)
         DintSumRecord sum;
         const ListFailure sumFailure = DintSumOfText(text, sum, 4);
         SetScratchGate(nullptr);
-        static constexpr ListFailure kCentroid[] = {ListFailure::XStorage, ListFailure::YStorage,
-                                                    ListFailure::ZStorage, ListFailure::MassStorage,
-                                                    ListFailure::None};
+        static constexpr ListFailure kCentroid[] = {ListFailure::XStorage, ListFailure::YStorage, ListFailure::ZStorage,
+                                                    ListFailure::MassStorage, ListFailure::None};
         EXPECT_EQ(failure, kCentroid[refused]) << refused;
         EXPECT_EQ(centroidAsked, std::vector<std::size_t>(std::min(refused + 1, 4), lines)) << refused;
         EXPECT_EQ(sumFailure, refused == 0 ? ListFailure::TorqueStorage : ListFailure::None) << refused;
