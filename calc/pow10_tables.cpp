@@ -20,41 +20,6 @@ constexpr std::array<Working, N> FromBitsTable(const X87Bits (&bits)[N])
 
 // Significand and biased exponent of each power, written out so that every
 // processor starts from the same bits, whatever its own long double is.
-constexpr X87Bits kSmallBits[] = {
-    {0x8000000000000000, 0x3FFF},  // 10^0
-    {0xA000000000000000, 0x4002},  // 10^1
-    {0xC800000000000000, 0x4005},  // 10^2
-    {0xFA00000000000000, 0x4008},  // 10^3
-    {0x9C40000000000000, 0x400C},  // 10^4
-    {0xC350000000000000, 0x400F},  // 10^5
-    {0xF424000000000000, 0x4012},  // 10^6
-    {0x9896800000000000, 0x4016},  // 10^7
-    {0xBEBC200000000000, 0x4019},  // 10^8
-    {0xEE6B280000000000, 0x401C},  // 10^9
-    {0x9502F90000000000, 0x4020},  // 10^10
-    {0xBA43B74000000000, 0x4023},  // 10^11
-    {0xE8D4A51000000000, 0x4026},  // 10^12
-    {0x9184E72A00000000, 0x402A},  // 10^13
-    {0xB5E620F480000000, 0x402D},  // 10^14
-    {0xE35FA931A0000000, 0x4030},  // 10^15
-    {0x8E1BC9BF04000000, 0x4034},  // 10^16
-    {0xB1A2BC2EC5000000, 0x4037},  // 10^17
-    {0xDE0B6B3A76400000, 0x403A},  // 10^18
-    {0x8AC7230489E80000, 0x403E},  // 10^19
-    {0xAD78EBC5AC620000, 0x4041},  // 10^20
-    {0xD8D726B7177A8000, 0x4044},  // 10^21
-    {0x878678326EAC9000, 0x4048},  // 10^22
-    {0xA968163F0A57B400, 0x404B},  // 10^23
-    {0xD3C21BCECCEDA100, 0x404E},  // 10^24
-    {0x84595161401484A0, 0x4052},  // 10^25
-    {0xA56FA5B99019A5C8, 0x4055},  // 10^26
-    {0xCECB8F27F4200F3A, 0x4058},  // 10^27
-    {0x813F3978F8940984, 0x405C},  // 10^28
-    {0xA18F07D736B90BE5, 0x405F},  // 10^29
-    {0xC9F2C9CD04674EDF, 0x4062},  // 10^30
-    {0xFC6F7C4045812296, 0x4065},  // 10^31
-};
-
 constexpr X87Bits kMediumBits[] = {
     {0x8000000000000000, 0x3FFF},  // 10^0
     {0x9DC5ADA82B70B59E, 0x4069},  // 10^32
@@ -730,7 +695,14 @@ static_assert(kExactTable.size() == kExactMax - kExactMin + 1);
 
 }  // namespace
 
-constinit const std::array<Working, 32> kSmall = FromBitsTable(kSmallBits);
+// 10^0 to 10^31 are entries of the exact table.
+constinit const std::array<Working, 32> kSmall = [] {
+    std::array<Working, 32> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = WorkingFromBits(kExactBits[i + static_cast<std::size_t>(-kExactMin)]);
+    }
+    return values;
+}();
 constinit const std::array<Working, 16> kMedium = FromBitsTable(kMediumBits);
 constinit const std::array<Working, 10> kLarge = FromBitsTable(kLargeBits);
 
