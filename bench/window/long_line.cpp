@@ -23,9 +23,9 @@
 namespace {
 
 using namespace orvikal::ui;
-using orvikal::bench::ChosenFile;
-using orvikal::bench::NoDesktop;
-using orvikal::bench::SilentMessages;
+using orvikal::bench::BenchWindow;
+using orvikal::bench::Find;
+using orvikal::bench::KeyMilliseconds;
 
 constexpr std::size_t kLineBytes = std::size_t{64} * 1024 * 1024;
 constexpr double kMaxLoadSeconds = 2.0;
@@ -40,16 +40,6 @@ void WriteOneLine(const QString& path)
     }
 }
 
-template <typename T>
-T* Find(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(name);
-    if (widget == nullptr) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::exit(2);
-    }
-    return widget;
-}
 
 // Milliseconds for one key typed at `position` and drawn.
 double KeyAt(QPlainTextEdit& memo, int position)
@@ -60,15 +50,7 @@ double KeyAt(QPlainTextEdit& memo, int position)
     memo.ensureCursorVisible();
     memo.viewport()->repaint();
     QApplication::processEvents();
-    QElapsedTimer clock;
-    clock.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, "1");
-    QApplication::sendEvent(&memo, &press);
-    QApplication::sendEvent(&memo, &release);
-    memo.viewport()->repaint();
-    QApplication::processEvents();
-    return static_cast<double>(clock.nsecsElapsed()) * 1e-6;
+    return KeyMilliseconds(memo, Qt::Key_1, QStringLiteral("1"));
 }
 
 }  // namespace
@@ -82,10 +64,8 @@ int main(int argc, char** argv)
     const QString path = folder.filePath("one-line.txt");
     WriteOneLine(path);
 
-    SilentMessages messages;
-    ChosenFile files(path);
-    NoDesktop desktop;
-    TFrmMain window(WindowServices{messages, files, desktop});
+    BenchWindow run(path);
+    TFrmMain& window = run.window;
     window.show();
     QApplication::processEvents();
 
@@ -102,7 +82,7 @@ int main(int argc, char** argv)
     const double endKey = KeyAt(*memo, end);
     const double middleKey = KeyAt(*memo, end / 2);
 
-    const bool loaded = !messages.failed && end > static_cast<int>(kLineBytes);
+    const bool loaded = !run.messages.failed && end > static_cast<int>(kLineBytes);
     const bool loadMet = loaded && loadSeconds <= kMaxLoadSeconds;
     const bool keysMet = endKey <= kMaxKeyMilliseconds && middleKey <= kMaxKeyMilliseconds;
     std::printf("%-42s %9.3f s <= %.2f s %s\n", "window: load one 64 MiB line, draw it", loadSeconds, kMaxLoadSeconds,

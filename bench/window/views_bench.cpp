@@ -107,15 +107,7 @@ double TypeIntoLongList(TFrmMain& window, QPlainTextEdit& memo)
     }
     double slowest = 0.0;
     for (int i = 0; i < kKeys; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
-        QApplication::sendEvent(&memo, &press);
-        QApplication::sendEvent(&memo, &release);
-        QApplication::processEvents();
-        memo.viewport()->repaint();
-        slowest = std::max(slowest, Milliseconds(clock));
+        slowest = std::max(slowest, bench::KeyMilliseconds(memo, Qt::Key_X, QStringLiteral("x")));
     }
     window.close();
     return slowest;
@@ -132,15 +124,13 @@ int main(int argc, char** argv)
     bool met = Report("views: draw 1e6 point masses", DrawPointMasses(), kMaxDrawMilliseconds);
     met = Report("views: draw 1e6 torques", DrawTorques(), kMaxDrawMilliseconds) && met;
 
-    bench::SilentMessages messages;
-    bench::ChosenFile files({});
-    bench::NoDesktop desktop;
-    TFrmMain window(WindowServices{messages, files, desktop});
+    bench::BenchWindow run({});
+    TFrmMain& window = run.window;
     window.show();
     auto* memo = window.findChild<QPlainTextEdit*>("MemoM");
     window.ActivatePage(memo->parentWidget()->parentWidget());
     QApplication::processEvents();
     met = Report("views: slowest key into 1e6 marked lines", TypeIntoLongList(window, *memo), kMaxKeyMilliseconds) &&
           met;
-    return met && !messages.failed ? 0 : 1;
+    return met && !run.messages.failed ? 0 : 1;
 }

@@ -31,9 +31,9 @@
 namespace {
 
 using namespace orvikal::ui;
-using orvikal::bench::ChosenFile;
-using orvikal::bench::NoDesktop;
-using orvikal::bench::SilentMessages;
+using orvikal::bench::BenchWindow;
+using orvikal::bench::Find;
+using orvikal::bench::KeyMilliseconds;
 
 constexpr int kLines = 1'000'000;
 constexpr double kMaxSecondsInAll = 1.5;
@@ -56,16 +56,6 @@ void WritePointMassFile(const QString& path)
     }
 }
 
-template <typename T>
-T* Find(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(name);
-    if (widget == nullptr) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::exit(2);
-    }
-    return widget;
-}
 
 QStringList ResultTexts(QWidget& window)
 {
@@ -134,10 +124,8 @@ int main(int argc, char** argv)
     const QString path = folder.filePath("points.txt");
     WritePointMassFile(path);
 
-    SilentMessages messages;
-    ChosenFile files(path);
-    NoDesktop desktop;
-    TFrmMain window(WindowServices{messages, files, desktop});
+    BenchWindow run(path);
+    TFrmMain& window = run.window;
     window.show();
     window.ActivatePage(Find<QWidget>(window, "TabComm"));
     QApplication::processEvents();
@@ -172,17 +160,10 @@ int main(int argc, char** argv)
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
     QApplication::processEvents();
-    clock.restart();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
-    QApplication::sendEvent(memo, &press);
-    QApplication::sendEvent(memo, &release);
-    memo->viewport()->repaint();
-    QApplication::processEvents();
-    const double keyMilliseconds = static_cast<double>(clock.nsecsElapsed()) * 1e-6;
+    const double keyMilliseconds = KeyMilliseconds(*memo, Qt::Key_X, QStringLiteral("x"));
 
     auto* count = Find<QLineEdit>(window, "EditTotalCount");
-    const bool shown = !total->text().isEmpty() && count->text() == QString::number(kLines) && !messages.failed;
+    const bool shown = !total->text().isEmpty() && count->text() == QString::number(kLines) && !run.messages.failed;
     const bool allMet = shown && allSeconds <= kMaxSecondsInAll;
     const bool keyMet = keyMilliseconds <= kMaxKeyMilliseconds;
     std::printf("%-42s %9.3f s (load %.3f s) <= %.2f s %s\n", "window: load 1e6 lines, calculate, show", allSeconds,
