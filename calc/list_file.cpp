@@ -1,5 +1,6 @@
 #include "calc/list_file.h"
 
+#include "calc/byte_scan.h"
 #include "calc/errors.h"
 #include "calc/file_descriptor.h"
 
@@ -31,33 +32,10 @@ bool IsBreakOrZero(char c)
     return c == '\r' || c == '\n' || c == '\0';
 }
 
-// The first CR, LF or zero byte from p on, or end. Eight bytes at a time
-// are tested for any byte below 14, which all three are; a list holds
-// few such bytes apart from its breaks.
+// The first CR, LF or zero byte from p on, or end.
 const char* FindBreakOrZero(const char* p, const char* end)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    constexpr std::uint64_t kBelow = 14;
-    for (;;) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (((word - kOnes * kBelow) & ~word & kHighBits) != 0) {
-                break;
-            }
-            p += 8;
-        }
-        const char* const stop = std::min(p + 8, end);
-        for (; p != stop; ++p) {
-            if (IsBreakOrZero(*p)) {
-                return p;
-            }
-        }
-        if (p == end) {
-            return end;
-        }
-    }
+    return FindLowByte(p, end, IsBreakOrZero);
 }
 
 }  // namespace

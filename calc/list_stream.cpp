@@ -1,5 +1,6 @@
 #include "calc/list_stream.h"
 
+#include "calc/byte_scan.h"
 #include "calc/errors.h"
 #include "calc/number_text.h"
 #include "calc/parallel_for.h"
@@ -40,33 +41,10 @@ unsigned ThreadsFor(unsigned asked)
 
 // --- Line rules --------------------------------------------------------------
 
-// The first CR or LF from p on, or end. Eight bytes at a time are tested for
-// any byte below 14, which both are; a list holds few such bytes apart from
-// its breaks.
+// The first CR or LF from p on, or end.
 const char* FindBreak(const char* p, const char* end)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101U;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-    constexpr std::uint64_t kBelow = 14;
-    for (;;) {
-        while (end - p >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, p, sizeof word);
-            if (((word - kOnes * kBelow) & ~word & kHighBits) != 0) {
-                break;
-            }
-            p += 8;
-        }
-        const char* const stop = std::min(p + 8, end);
-        for (; p != stop; ++p) {
-            if (*p == kCr || *p == kLf) {
-                return p;
-            }
-        }
-        if (p == end) {
-            return end;
-        }
-    }
+    return FindLowByte(p, end, [](char c) { return c == kCr || c == kLf; });
 }
 
 // The lines of a piece of a file that take part: every CR and every LF ends
