@@ -41,11 +41,12 @@ struct PointMassReadings {
     std::size_t partRead = 0;
 };
 
-// The values the torque sum and the centroid took, in list order. A long list
-// is read on every core, in chunks of lines, each into its own stretch of the
-// values. Throws std::bad_alloc when the memory for them cannot be had, and
-// the torque sum's faults when its running sum faults (never after a torque
-// sum over the same lines succeeded).
+// The values the torque sum and the centroid took, in list order, read line
+// by line on this thread: the plain reading that the window's readings on
+// every core (ReadTorquesOfText, ReadPointMassesOfText) are held against.
+// Throws std::bad_alloc when the memory for them cannot be had, and the
+// torque sum's faults when its running sum faults (never after a torque sum
+// over the same lines succeeded).
 TorqueReadings ReadTorques(const LineList& lines);
 PointMassReadings ReadPointMasses(const LineList& lines);
 
