@@ -209,11 +209,6 @@ std::size_t CountLineFeeds(std::string_view text)
     return count;
 }
 
-int PatternSize(ListPattern pattern)
-{
-    return pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
-}
-
 // --- Scratch storage -------------------------------------------------------
 
 ScratchGate& Gate()
@@ -333,7 +328,7 @@ LineList ListLines(std::string_view text)
 int MatchLine(std::string_view line, ListPattern pattern, LineNumbers& numbers)
 {
     numbers.fill(0.0);
-    const int wanted = PatternSize(pattern);
+    const int wanted = PatternNumbers(pattern);
     std::size_t pos = 0;
     int count = 0;
     while (count < wanted) {

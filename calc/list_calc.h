@@ -32,6 +32,12 @@ enum class ListPattern {
 inline constexpr int kMaxNumbersPerLine = 4;
 using LineNumbers = std::array<double, kMaxNumbersPerLine>;
 
+// How many numbers a complete line of the pattern holds: 1 or 4.
+constexpr int PatternNumbers(ListPattern pattern)
+{
+    return pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
+}
+
 // Matches a line against its pattern and gives how many numbers it yielded,
 // in order, into `numbers`; the numbers it did not yield are 0.
 int MatchLine(std::string_view line, ListPattern pattern, LineNumbers& numbers);

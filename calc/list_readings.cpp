@@ -6,11 +6,6 @@
 
 namespace orvikal {
 
-int PatternNumbers(ListPattern pattern)
-{
-    return pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
-}
-
 bool IsPartRead(std::string_view line, ListPattern pattern)
 {
     return !line.empty() && NumbersInLine(line, pattern) < PatternNumbers(pattern);

@@ -13,9 +13,6 @@
 
 namespace orvikal {
 
-// How many numbers a complete line of the pattern holds: 1 or 4.
-int PatternNumbers(ListPattern pattern);
-
 // A line that takes part (holds at least one byte) but yields fewer numbers
 // than its pattern asks for: the calculations count it all the same, with
 // zeros for what it did not yield.

@@ -6,6 +6,7 @@
 #include "calc/errors.h"
 #include "calc/list_calc.h"
 #include "calc/list_file.h"
+#include "calc/list_readings.h"
 #include "calc/list_stream.h"
 
 #include <algorithm>
@@ -89,11 +90,8 @@ void Compare(std::string_view bytes, const std::string& loaded, ListPattern patt
              std::size_t piece)
 {
     const LineList lines = ListLines(loaded);
-    const int wanted = pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
     const Outcome expected = Capture<Record>([&](Record& record, std::uint64_t& partRead) {
-        for (const std::string_view line : lines) {
-            partRead += !line.empty() && NumbersInLine(line, pattern) < wanted ? 1 : 0;
-        }
+        partRead = CountPartRead(lines, pattern);
         return whole(lines, record);
     });
     const Outcome streamed = Capture<Record>([&](Record& record, std::uint64_t& partRead) {

@@ -2,6 +2,7 @@
 
 #include "calc/errors.h"
 #include "calc/list_file.h"
+#include "calc/list_readings.h"
 #include "calc/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +101,7 @@ Outcome LoadedAndPressed(const std::string& bytes, ListPattern pattern,
     breaks.Finish(text);
     const LineList lines = ListLines(text);
     return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
-        for (const std::string_view line : lines) {
-            const int wanted = pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
-            partRead += !line.empty() && NumbersInLine(line, pattern) < wanted ? 1 : 0;
-        }
+        partRead = CountPartRead(lines, pattern);
         return calculate(lines, record);
     });
 }
