@@ -2,6 +2,8 @@
 
 #include "calc/byte_scan.h"
 #include "calc/errors.h"
+#include "calc/file_descriptor.h"
+#include "calc/list_file.h"
 #include "calc/number_text.h"
 #include "calc/parallel_for.h"
 
@@ -28,11 +30,6 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-
-int PatternSize(ListPattern pattern)
-{
-    return pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
-}
 
 unsigned ThreadsFor(unsigned asked)
 {
@@ -281,7 +278,7 @@ void MultiplyChunk(Chunk& chunk)
 // off the threads that add up; on one thread it would only be done twice.
 void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
 {
-    const int wanted = PatternSize(pattern);
+    const int wanted = PatternNumbers(pattern);
     for (int i = 0; i < wanted; ++i) {
         chunk.numbers[static_cast<std::size_t>(i)].clear();
     }
@@ -668,7 +665,7 @@ void CountLines(TextPiece& piece)
 template <typename Store>
 void ReadPieceInto(TextPiece& piece, ListPattern pattern, Store store)
 {
-    const int wanted = PatternSize(pattern);
+    const int wanted = PatternNumbers(pattern);
     std::size_t slot = piece.firstSlot;
     LineNumbers numbers;
     ForEachTextLine(piece.text, [&](std::string_view line) {
@@ -677,23 +674,6 @@ void ReadPieceInto(TextPiece& piece, ListPattern pattern, Store store)
         }
         piece.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
         store(slot, numbers);
-        ++slot;
-    });
-}
-
-void ReadPiece(const TextPiece& piece, ListPattern pattern, const Columns& into)
-{
-    const auto wanted = static_cast<std::size_t>(PatternSize(pattern));
-    std::size_t slot = piece.firstSlot;
-    LineNumbers numbers;
-    ForEachTextLine(piece.text, [&](std::string_view line) {
-        if (line.empty()) {
-            return;
-        }
-        MatchLine(line, pattern, numbers);
-        for (std::size_t i = 0; i < wanted; ++i) {
-            into.column[i][slot] = numbers[i];
-        }
         ++slot;
     });
 }
@@ -717,11 +697,6 @@ std::size_t TakingPart(const std::vector<TextPiece>& pieces)
     return pieces.empty() ? 0 : pieces.back().firstSlot + pieces.back().takingPart;
 }
 
-void ReadAll(const std::vector<TextPiece>& pieces, ListPattern pattern, const Columns& into, unsigned threads)
-{
-    ForEachPart(pieces.size(), threads, [&](std::size_t i) { ReadPiece(pieces[i], pattern, into); });
-}
-
 template <typename Store>
 std::size_t ReadAllInto(std::vector<TextPiece>& pieces, ListPattern pattern, unsigned threads, Store store)
 {
@@ -731,6 +706,17 @@ std::size_t ReadAllInto(std::vector<TextPiece>& pieces, ListPattern pattern, uns
         partRead += piece.partRead;
     }
     return partRead;
+}
+
+// The pattern's numbers of every taking-part line into the columns.
+void ReadAll(std::vector<TextPiece>& pieces, ListPattern pattern, const Columns& into, unsigned threads)
+{
+    const auto wanted = static_cast<std::size_t>(PatternNumbers(pattern));
+    ReadAllInto(pieces, pattern, threads, [&](std::size_t slot, const LineNumbers& numbers) {
+        for (std::size_t i = 0; i < wanted; ++i) {
+            into.column[i][slot] = numbers[i];
+        }
+    });
 }
 
 }  // namespace
@@ -744,16 +730,13 @@ unsigned AvailableCores()
 
 namespace {
 
+// Standard input is read but never closed: it is not ours.
 class FileSource final : public ByteSource {
 public:
-    FileSource(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-    ~FileSource() override
+    FileSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    FileSource(FileDescriptor owned, std::string name)
+        : fd_(owned.Get()), name_(std::move(name)), owned_(std::move(owned))
     {
-        if (owned_) {
-            ::close(fd_);
-        }
     }
 
     std::size_t Read(char* buffer, std::size_t size) override
@@ -764,7 +747,7 @@ public:
                 return static_cast<std::size_t>(got);
             }
             if (errno != EINTR) {
-                throw EFOpenError("Cannot open file " + name_);
+                ThrowCannotOpen(name_);
             }
         }
     }
@@ -772,7 +755,7 @@ public:
 private:
     int fd_;
     std::string name_;
-    bool owned_;
+    FileDescriptor owned_;
 };
 
 }  // namespace
@@ -780,20 +763,17 @@ private:
 std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
 {
     if (path == "-") {
-        return std::make_unique<FileSource>(STDIN_FILENO, path, false);
+        return std::make_unique<FileSource>(STDIN_FILENO, path);
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        throw EFOpenError("Cannot open file " + path);
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        ThrowCannotOpen(path);
     }
     if (S_ISREG(info.st_mode)) {
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    return std::make_unique<FileSource>(fd, path, true);
+    return std::make_unique<FileSource>(std::move(fd), path);
 }
 
 // --- The calculations ---------------------------------------------------------
