@@ -1,6 +1,7 @@
 #include "ui/list_readings_view.h"
 
 #include "calc/list_readings.h"
+#include "calc/list_report.h"
 #include "calc/list_stream.h"
 #include "ui/view_centroid.h"
 #include "ui/view_dint_sum.h"
@@ -13,12 +14,7 @@ namespace orvikal::ui {
 
 QString PartReadText(std::size_t count)
 {
-    if (count == 0) {
-        return {};
-    }
-    const QString n = QString::number(count);
-    return n + QStringLiteral(" 行只读到部分数字 ") + n +
-           (count == 1 ? QStringLiteral(" line read only in part") : QStringLiteral(" lines read only in part"));
+    return count == 0 ? QString() : QString::fromStdString(PartReadWarning(count));
 }
 
 void ShowTorqueReadings(std::string_view text, const DintSumRecord& record, ViewDintSum& view, QLabel& partRead)
