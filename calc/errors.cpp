@@ -1,5 +1,7 @@
 #include "calc/errors.h"
 
+#include <exception>
+
 namespace orvikal {
 
 std::string ErrorBoxText(const std::string& message)
@@ -8,6 +10,19 @@ std::string ErrorBoxText(const std::string& message)
         return message + ".";
     }
     return message;
+}
+
+std::string MessageOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return {};
+    }
 }
 
 }  // namespace orvikal

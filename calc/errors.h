@@ -40,4 +40,9 @@ struct EUnderflow : EMathError { static constexpr const char* kMessage = "Floati
 // byte is above '.', so a message ending in Chinese gets its stop too.
 std::string ErrorBoxText(const std::string& message);
 
+// The message of the exception being handled: a library error's own text,
+// any other standard exception's what(), nothing for anything else. Only for
+// use inside a catch block.
+std::string MessageOfCurrentException();
+
 }  // namespace orvikal

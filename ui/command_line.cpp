@@ -154,20 +154,6 @@ std::optional<std::vector<ReportField>> Calculate(const Request& request, const 
     return fields;
 }
 
-// The error box's text for whatever a file's calculation threw.
-std::string ErrorText()
-{
-    try {
-        throw;
-    } catch (const orvikal::Exception& e) {
-        return ErrorBoxText(e.Message());
-    } catch (const std::exception& e) {
-        return ErrorBoxText(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
 int CalculateFiles(const Request& request)
 {
     int status = 0;
@@ -177,7 +163,7 @@ int CalculateFiles(const Request& request)
         try {
             fields = Calculate(request, file);
         } catch (...) {
-            WriteNote(file, ErrorText());
+            WriteNote(file, ErrorBoxText(MessageOfCurrentException()));
         }
         if (!fields) {
             status = kFileFailedStatus;

@@ -21,21 +21,14 @@ void ShowError(MessageService& messages, const std::string& message)
 
 void RunGuarded(MessageService& messages, const std::function<void()>& handler) noexcept
 {
-    std::string message;
     try {
         handler();
-        return;
-    } catch (const orvikal::Exception& e) {
-        message = e.Message();
-    } catch (const std::exception& e) {
-        message = e.what();
     } catch (...) {
-        message.clear();
-    }
-    try {
-        ShowError(messages, message);
-    } catch (...) {
-        // Nothing is left to report a failing error box with.
+        try {
+            ShowError(messages, MessageOfCurrentException());
+        } catch (...) {
+            // Nothing is left to report a failing error box with.
+        }
     }
 }
 

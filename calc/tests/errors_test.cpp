@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace orvikal {
@@ -44,6 +47,21 @@ TEST(ErrorFamily, FaultsAreMathErrorsWithFixedMessages)
     EXPECT_STREQ(EOverflow().what(), "Floating point overflow");
     EXPECT_STREQ(EUnderflow().what(), "Floating point underflow");
     EXPECT_STREQ(EFOpenError("Cannot open file /x").what(), "Cannot open file /x");
+}
+
+TEST(ErrorFamily, TheMessageOfWhatWasThrown)
+{
+    const auto messageOf = [](const std::function<void()>& thrower) {
+        try {
+            thrower();
+        } catch (...) {
+            return MessageOfCurrentException();
+        }
+        return std::string("nothing thrown");
+    };
+    EXPECT_EQ(messageOf([] { throw EZeroDivide(); }), "Floating point division by zero");
+    EXPECT_EQ(messageOf([] { throw std::runtime_error("disk full"); }), "disk full");
+    EXPECT_EQ(messageOf([] { throw 42; }), "");
 }
 
 }  // namespace
