@@ -26,11 +26,6 @@ constexpr unsigned kPiecesPerThread = 4;
 constexpr char16_t kOneByteBelow = 0x80;
 constexpr char16_t kTwoBytesBelow = 0x800;
 
-bool IsBoxBreak(char16_t c)
-{
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
-
 constexpr char16_t kSurrogateMask = 0xF800;
 constexpr char16_t kSurrogates = 0xD800;
 

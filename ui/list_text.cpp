@@ -17,8 +17,7 @@ namespace {
 // would come back changed when saved.
 bool BecomesLineBreak(QChar c)
 {
-    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(u'\uFDD0') ||
-           c == QChar(u'\uFDD1');
+    return IsBoxBreak(c.unicode()) || c == QChar(u'\uFDD0') || c == QChar(u'\uFDD1');
 }
 
 // A blank this near a piece's end is where the piece is cut, so a word stays
@@ -105,8 +104,8 @@ QString BoxText(const QPlainTextEdit& memo)
 
 QString BoxTextOfRaw(QString raw)
 {
-    // A paragraph separator between paragraphs, a line separator inside a
-    // paragraph of a long list; a piece's joiner and the break after it go.
+    // Every break becomes a line feed; a piece's joiner and the break after
+    // it go.
     qsizetype kept = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const QChar c = raw[i];
@@ -114,7 +113,7 @@ QString BoxTextOfRaw(QString raw)
             i += i + 1 < raw.size() && raw[i + 1] == QChar::ParagraphSeparator ? 1 : 0;
             continue;
         }
-        raw[kept++] = c == QChar::ParagraphSeparator || c == QChar::LineSeparator ? QChar(u'\n') : c;
+        raw[kept++] = IsBoxBreak(c.unicode()) ? QChar(u'\n') : c;
     }
     raw.truncate(kept);
     return raw;

@@ -13,6 +13,13 @@ class QPlainTextEdit;
 
 namespace orvikal::ui {
 
+// The two characters a box breaks its lines with: a paragraph separator
+// between paragraphs, a line separator inside a paragraph of a long list.
+constexpr bool IsBoxBreak(char16_t c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
 // The box's text with a line feed for each line break, every other character
 // as it is (a no-break space stays one), long lines whole again
 // (SplitLongLines).
