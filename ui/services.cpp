@@ -13,7 +13,13 @@ namespace orvikal::ui {
 
 namespace {
 
+// Both dialogs' second file type, which shows every file.
 constexpr int kAllFilesFilter = 1;
+
+QString AllFilesFilter()
+{
+    return QStringLiteral("所有文件(*.*)");
+}
 
 // Qt's file dialog keeps its folder, history and view in the user's settings
 // when it closes and reads them back when it opens. The program keeps nothing
@@ -109,7 +115,7 @@ void MessageBoxService::Show(const QString& text, const QString& caption, Messag
 
 QStringList ListFileFilters()
 {
-    return {QStringLiteral("文本数据文件(*.txt)"), QStringLiteral("所有文件(*.*)")};
+    return {QStringLiteral("文本数据文件(*.txt)"), AllFilesFilter()};
 }
 
 QString ListFileSuffix()
@@ -119,7 +125,7 @@ QString ListFileSuffix()
 
 QStringList PictureFileFilters()
 {
-    return {QStringLiteral("PNG 图片 PNG Picture(*.png)"), QStringLiteral("所有文件(*.*)")};
+    return {QStringLiteral("PNG 图片 PNG Picture(*.png)"), AllFilesFilter()};
 }
 
 QString PictureFileSuffix()
