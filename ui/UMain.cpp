@@ -7,8 +7,8 @@
 #include "ui/UAboutBox.h"
 #include "ui/app.h"
 #include "ui/box_bytes.h"
-#include "ui/button_keys.h"
 #include "ui/busy_cursor.h"
+#include "ui/button_keys.h"
 #include "ui/exception_guard.h"
 #include "ui/list_drop.h"
 #include "ui/list_marks.h"
@@ -384,28 +384,25 @@ void TFrmMain::MnuContentClick()
                           QStringLiteral(": install a CHM viewer (Debian package xchm) and xdg-utils."));
         return;
     }
-    ShowHint(QStringLiteral("不能打开帮助文件") + path + QStringLiteral("\r\n") + QStringLiteral("Can not Open Help File") +
-             path);
+    ShowHint(messages_, QStringLiteral("不能打开帮助文件") + path + QStringLiteral("\r\n") +
+                            QStringLiteral("Can not Open Help File") + path);
 }
 
 void TFrmMain::MnuWebClick()
 {
     const QString address = ProductWebAddress();
-    OpenOnDesktop(QUrl(address), QStringLiteral("桌面不能打开网页") + address +
-                                     QStringLiteral("：请安装网页浏览器（例如Debian软件包firefox-esr）和xdg-utils。\r\n") +
-                                     QStringLiteral("The desktop can not open the web page ") + address +
-                                     QStringLiteral(": install a web browser (such as the Debian package firefox-esr) "
-                                                    "and xdg-utils."));
+    OpenOnDesktop(QUrl(address),
+                  QStringLiteral("桌面不能打开网页") + address +
+                      QStringLiteral("：请安装网页浏览器（例如Debian软件包firefox-esr）和xdg-utils。\r\n") +
+                      QStringLiteral("The desktop can not open the web page ") + address +
+                      QStringLiteral(": install a web browser (such as the Debian package firefox-esr) "
+                                     "and xdg-utils."));
 }
 
 void TFrmMain::OpenOnDesktop(const QUrl& url, const QString& failure)
 {
-    desktop_.Open(url, *this, [this, failure] { RunGuarded(messages_, [this, &failure] { ShowHint(failure); }); });
-}
-
-void TFrmMain::ShowHint(const QString& text)
-{
-    messages_.Show(text, QStringLiteral("系统提示System Hint"), MessageKind::Warning);
+    desktop_.Open(url, *this,
+                  [this, failure] { RunGuarded(messages_, [this, &failure] { ShowHint(messages_, failure); }); });
 }
 
 void TFrmMain::MnuAboutClick()

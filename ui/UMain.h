@@ -186,7 +186,6 @@ private:
     // Hands the file or address to the desktop; when nothing opens it, the
     // failure text shows in a hint box.
     void OpenOnDesktop(const QUrl& url, const QString& failure);
-    void ShowHint(const QString& text);
 
     struct MenuCaptions {
         std::vector<QAction*> entries;

@@ -108,10 +108,9 @@ void WarnWhenNoChineseFace(MessageService& messages)
     if (HasCjkFace()) {
         return;
     }
-    messages.Show(QStringLiteral("没有安装中文字体，中文文字无法显示：请安装Debian软件包fonts-arphic-uming。\r\n"
-                                 "No Chinese font is installed, so the Chinese captions cannot be shown: install "
-                                 "the Debian package fonts-arphic-uming."),
-                  QStringLiteral("系统提示System Hint"), MessageKind::Warning);
+    ShowHint(messages, QStringLiteral("没有安装中文字体，中文文字无法显示：请安装Debian软件包fonts-arphic-uming。\r\n"
+                                      "No Chinese font is installed, so the Chinese captions cannot be shown: "
+                                      "install the Debian package fonts-arphic-uming."));
 }
 
 void ApplyDesktopDecimalSeparator()

@@ -113,6 +113,11 @@ void MessageBoxService::Show(const QString& text, const QString& caption, Messag
     box.exec();
 }
 
+void ShowHint(MessageService& messages, const QString& text)
+{
+    messages.Show(text, QStringLiteral("系统提示System Hint"), MessageKind::Warning);
+}
+
 QStringList ListFileFilters()
 {
     return {QStringLiteral("文本数据文件(*.txt)"), AllFilesFilter()};
@@ -165,13 +170,12 @@ void QtDesktopService::Open(const QUrl& url, QObject& context, std::function<voi
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, failed](int exitCode, QProcess::ExitStatus status) {
-                         opener->deleteLater();
-                         if (status != QProcess::NormalExit || exitCode != 0) {
-                             failed();
-                         }
-                     });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int exitCode, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status != QProcess::NormalExit || exitCode != 0) {
+            failed();
+        }
+    });
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             opener->deleteLater();

@@ -24,6 +24,10 @@ public:
     virtual void Show(const QString& text, const QString& caption, MessageKind kind) = 0;
 };
 
+// The system's own warnings (a missing help file, a missing font, nothing to
+// open it with), in a warning box with their fixed caption.
+void ShowHint(MessageService& messages, const QString& text);
+
 // The desktop's box: modal to the whole application, one OK button.
 class MessageBoxService final : public MessageService {
 public:
