@@ -36,15 +36,19 @@ void ForEachLineOf(const QString& paragraph, OnLine onLine)
 
 // The line as the calculation reads it: in the desktop's encoding, the same
 // bytes the list press hands over.
+std::string_view AsLine(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 int NumbersRead(const QString& line, ListPattern pattern)
 {
-    const QByteArray bytes = line.toLocal8Bit();
-    return NumbersInLine(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), pattern);
+    return NumbersInLine(AsLine(line.toLocal8Bit()), pattern);
 }
 
 bool LinePartRead(const QString& line, ListPattern pattern)
 {
-    return !line.isEmpty() && NumbersRead(line, pattern) < PatternNumbers(pattern);
+    return IsPartRead(AsLine(line.toLocal8Bit()), pattern);
 }
 
 QTextEdit::ExtraSelection MarkAt(const QTextBlock& block, int position)
