@@ -2,7 +2,7 @@
 // split-and-std::from_chars loop over the same bytes: the floor for reading
 // decimal text correctly rounded.
 #include "bench_inputs.h"
-#include "list_run.h"
+#include "drivers.h"
 
 #include "calc/list_calc.h"
 #include "calc/list_file.h"

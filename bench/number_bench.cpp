@@ -1,6 +1,7 @@
 // Box text conversions against the standard library's correctly rounded
 // conversions on the same inputs.
 #include "bench_inputs.h"
+#include "drivers.h"
 
 #include "calc/number_text.h"
 
@@ -14,15 +15,7 @@ namespace {
 
 void ParseQuantityTexts(benchmark::State& state)
 {
-    const auto& texts = BoxTexts();
-    for (auto _ : state) {
-        Working sum = 0;
-        for (const std::string& text : texts) {
-            sum += ParseQuantity(text);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
+    RunParse(state);
 }
 
 void FromCharsTexts(benchmark::State& state)

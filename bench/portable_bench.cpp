@@ -4,7 +4,7 @@
 // renamed and the portable working type forced (bench/CMakeLists.txt), so
 // both arithmetics live in one program.
 #include "bench_inputs.h"
-#include "list_run.h"
+#include "drivers.h"
 
 #include "calc/list_calc.h"
 #include "calc/number_text.h"
@@ -21,15 +21,7 @@ static_assert(!kWorkingIsNative, "built with the portable working type");
 
 void PortableParseQuantityTexts(benchmark::State& state)
 {
-    const auto& texts = BoxTexts();
-    for (auto _ : state) {
-        Working sum = 0;
-        for (const std::string& text : texts) {
-            sum += ParseQuantity(text);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
+    RunParse(state);
 }
 
 void PortableCentroidMillion(benchmark::State& state)

@@ -1,7 +1,11 @@
-// The driver of every list benchmark.
+// The drivers the benchmarks share, compiled with either working type: the
+// box texts read, and one press of a list calculation.
 #pragma once
 
+#include "bench_inputs.h"
+
 #include "calc/list_calc.h"
+#include "calc/number_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +13,20 @@
 #include <string>
 
 namespace orvikal::bench {
+
+// Every box text of the inputs read into a working value.
+inline void RunParse(benchmark::State& state)
+{
+    const auto& texts = BoxTexts();
+    for (auto _ : state) {
+        Working sum = 0;
+        for (const std::string& text : texts) {
+            sum += ParseQuantity(text);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
+}
 
 // One press of a calculation button: cut the text into lines, then calculate.
 template <typename Record>
