@@ -102,8 +102,8 @@ void Compare(std::string_view bytes, const std::string& loaded, ListPattern patt
         return failure;
     });
     Check(streamed == expected, "the chunked reading differs from the whole text", bytes);
-    Outcome parallel = Capture<Record>(
-        [&](Record& record, std::uint64_t&) { return inMemory(loaded, record, options.threads); });
+    Outcome parallel =
+        Capture<Record>([&](Record& record, std::uint64_t&) { return inMemory(loaded, record, options.threads); });
     parallel.partRead = expected.partRead;
     Check(parallel == expected, "the parallel reading of the text differs from the line list", bytes);
 }
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Compare<DintSumRecord>(bytes, loaded, ListPattern::Torque, &DintSum, &StreamDintSum, &DintSumOfText, options,
                            piece);
-    Compare<CentroidRecord>(bytes, loaded, ListPattern::PointMass, &Centroid, &StreamCentroid, &CentroidOfText,
-                            options, piece);
+    Compare<CentroidRecord>(bytes, loaded, ListPattern::PointMass, &Centroid, &StreamCentroid, &CentroidOfText, options,
+                            piece);
     return 0;
 }

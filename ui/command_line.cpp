@@ -37,11 +37,11 @@ class Options {
 public:
     Options()
     {
-        parser_.setApplicationDescription(QStringLiteral(
-            "Orvikal运动学计算软件: 不带参数时打开计算器窗口；带 --torque 或 --centroid 时不开窗口，"
-            "计算每个文件中的列表。Without arguments, opens the calculator window; with --torque or "
-            "--centroid, calculates the list in each FILE without a window and prints each result as "
-            "its field name, a tab and the text its result box would show."));
+        parser_.setApplicationDescription(
+            QStringLiteral("Orvikal运动学计算软件: 不带参数时打开计算器窗口；带 --torque 或 --centroid 时不开窗口，"
+                           "计算每个文件中的列表。Without arguments, opens the calculator window; with --torque or "
+                           "--centroid, calculates the list in each FILE without a window and prints each result as "
+                           "its field name, a tab and the text its result box would show."));
         parser_.addHelpOption();
         parser_.addVersionOption();
         parser_.addOption(torque_);
@@ -57,9 +57,8 @@ public:
 
     bool AnyOfOursSet() const
     {
-        return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) ||
-               parser_.isSet(threads_) || parser_.isSet(QStringLiteral("help")) ||
-               parser_.isSet(QStringLiteral("version"));
+        return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(threads_) ||
+               parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("version"));
     }
 
     // The request the parsed options make, or the reason they make none.
@@ -120,9 +119,8 @@ void WriteNote(const std::string& file, const std::string& text)
 
 int UsageError(QCommandLineParser& parser, const QString& error)
 {
-    const QByteArray text = (QStringLiteral("%1: %2\n\n").arg(QLatin1String(kProgramName), error) +
-                             parser.helpText())
-                                .toLocal8Bit();
+    const QByteArray text =
+        (QStringLiteral("%1: %2\n\n").arg(QLatin1String(kProgramName), error) + parser.helpText()).toLocal8Bit();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
     return kUsageErrorStatus;
 }

@@ -63,8 +63,7 @@ QTextEdit::ExtraSelection MarkAt(const QTextBlock& block, int position)
 
 // A mark with no selection colours its whole display line, across the box;
 // a line that wraps gets one for each of its display lines.
-void AppendMarks(QList<QTextEdit::ExtraSelection>& marks, const QTextBlock& block, qsizetype start,
-                 qsizetype length)
+void AppendMarks(QList<QTextEdit::ExtraSelection>& marks, const QTextBlock& block, qsizetype start, qsizetype length)
 {
     const QTextLayout* layout = block.layout();
     bool any = false;

@@ -28,8 +28,7 @@ void ShowTorqueReadings(std::string_view text, const DintSumRecord& record, View
     }
 }
 
-void ShowCentroidReadings(std::string_view text, const CentroidRecord& record, ViewCentroid& view,
-                          QLabel& partRead)
+void ShowCentroidReadings(std::string_view text, const CentroidRecord& record, ViewCentroid& view, QLabel& partRead)
 {
     try {
         PointMassReadings readings = ReadPointMassesOfText(text);
