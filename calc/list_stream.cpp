@@ -678,46 +678,55 @@ void ReadPieceInto(TextPiece& piece, ListPattern pattern, Store store)
     });
 }
 
-// The line count and, per piece, where its lines go in the scratch storage.
-std::size_t CountAll(std::vector<TextPiece>& pieces, unsigned threads)
-{
-    ForEachPart(pieces.size(), threads, [&](std::size_t i) { CountLines(pieces[i]); });
-    std::size_t lines = 0;
-    std::size_t slot = 0;
-    for (TextPiece& piece : pieces) {
-        piece.firstSlot = slot;
-        slot += piece.takingPart;
-        lines += piece.lines;
-    }
-    return lines;
-}
-
-std::size_t TakingPart(const std::vector<TextPiece>& pieces)
-{
-    return pieces.empty() ? 0 : pieces.back().firstSlot + pieces.back().takingPart;
-}
-
-template <typename Store>
-std::size_t ReadAllInto(std::vector<TextPiece>& pieces, ListPattern pattern, unsigned threads, Store store)
-{
-    ForEachPart(pieces.size(), threads, [&](std::size_t i) { ReadPieceInto(pieces[i], pattern, store); });
-    std::size_t partRead = 0;
-    for (const TextPiece& piece : pieces) {
-        partRead += piece.partRead;
-    }
-    return partRead;
-}
-
-// The pattern's numbers of every taking-part line into the columns.
-void ReadAll(std::vector<TextPiece>& pieces, ListPattern pattern, const Columns& into, unsigned threads)
-{
-    const auto wanted = static_cast<std::size_t>(PatternNumbers(pattern));
-    ReadAllInto(pieces, pattern, threads, [&](std::size_t slot, const LineNumbers& numbers) {
-        for (std::size_t i = 0; i < wanted; ++i) {
-            into.column[i][slot] = numbers[i];
+// A list text cut into pieces of whole lines, each counted on its own core,
+// and where each piece's taking-part lines go among those of the whole text.
+class PiecesOfText {
+public:
+    PiecesOfText(std::string_view text, unsigned threads)
+        : threads_(ThreadsFor(threads)), pieces_(CutIntoPieces(text, threads_))
+    {
+        ForEachPart(pieces_.size(), threads_, [&](std::size_t i) { CountLines(pieces_[i]); });
+        for (TextPiece& piece : pieces_) {
+            piece.firstSlot = takingPart_;
+            takingPart_ += piece.takingPart;
+            lines_ += piece.lines;
         }
-    });
-}
+    }
+
+    // Every line, empty or not; the lines with at least one byte.
+    std::size_t Lines() const { return lines_; }
+    std::size_t TakingPart() const { return takingPart_; }
+
+    // Hands store(slot, numbers) every taking-part line's numbers, the pieces
+    // on every core; gives how many lines were read in part.
+    template <typename Store>
+    std::size_t ReadInto(ListPattern pattern, Store store)
+    {
+        ForEachPart(pieces_.size(), threads_, [&](std::size_t i) { ReadPieceInto(pieces_[i], pattern, store); });
+        std::size_t partRead = 0;
+        for (const TextPiece& piece : pieces_) {
+            partRead += piece.partRead;
+        }
+        return partRead;
+    }
+
+    // The pattern's numbers of every taking-part line into the columns.
+    void ReadColumns(ListPattern pattern, const Columns& into)
+    {
+        const auto wanted = static_cast<std::size_t>(PatternNumbers(pattern));
+        ReadInto(pattern, [&](std::size_t slot, const LineNumbers& numbers) {
+            for (std::size_t i = 0; i < wanted; ++i) {
+                into.column[i][slot] = numbers[i];
+            }
+        });
+    }
+
+private:
+    unsigned threads_;
+    std::vector<TextPiece> pieces_;
+    std::size_t lines_ = 0;
+    std::size_t takingPart_ = 0;
+};
 
 }  // namespace
 
@@ -806,9 +815,8 @@ ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, C
 ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, unsigned threads)
 {
     record = DintSumRecord{};
-    threads = ThreadsFor(threads);
-    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
-    const std::size_t n = CountAll(pieces, threads);
+    PiecesOfText pieces(text, threads);
+    const std::size_t n = pieces.Lines();
     if (n == 0) {
         return ListFailure::NoLines;
     }
@@ -818,9 +826,9 @@ ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, unsigned
     }
     Columns columns;
     columns.column[0] = torques.Data();
-    ReadAll(pieces, ListPattern::Torque, columns, threads);
+    pieces.ReadColumns(ListPattern::Torque, columns);
     TorqueSum sums;
-    sums.Add(columns, TakingPart(pieces));
+    sums.Add(columns, pieces.TakingPart());
     sums.Finish(record);
     return ListFailure::None;
 }
@@ -828,9 +836,8 @@ ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, unsigned
 ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, unsigned threads)
 {
     record = CentroidRecord{};
-    threads = ThreadsFor(threads);
-    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
-    const std::size_t n = CountAll(pieces, threads);
+    PiecesOfText pieces(text, threads);
+    const std::size_t n = pieces.Lines();
     if (n == 0) {
         return ListFailure::NoLines;
     }
@@ -851,22 +858,20 @@ ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, unsign
         return ListFailure::MassStorage;
     }
     const Columns columns{{x.Data(), y.Data(), z.Data(), m.Data()}};
-    ReadAll(pieces, ListPattern::PointMass, columns, threads);
+    pieces.ReadColumns(ListPattern::PointMass, columns);
     CentroidSums sums(record);
-    sums.Add(columns, TakingPart(pieces));
+    sums.Add(columns, pieces.TakingPart());
     sums.Finish();
     return ListFailure::None;
 }
 
 TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads)
 {
-    threads = ThreadsFor(threads);
-    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
-    CountAll(pieces, threads);
+    PiecesOfText pieces(text, threads);
     TorqueReadings readings;
-    readings.torques.resize(TakingPart(pieces));
-    readings.partRead = ReadAllInto(pieces, ListPattern::Torque, threads,
-                                    [&](std::size_t slot, const LineNumbers& n) { readings.torques[slot] = n[0]; });
+    readings.torques.resize(pieces.TakingPart());
+    readings.partRead = pieces.ReadInto(ListPattern::Torque,
+                                        [&](std::size_t slot, const LineNumbers& n) { readings.torques[slot] = n[0]; });
     // The same steps as the torque sum, so its last running sum is the total.
     readings.runningSums.resize(readings.torques.size());
     double sum = 0.0;
@@ -879,15 +884,12 @@ TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads)
 
 PointMassReadings ReadPointMassesOfText(std::string_view text, unsigned threads)
 {
-    threads = ThreadsFor(threads);
-    std::vector<TextPiece> pieces = CutIntoPieces(text, threads);
-    CountAll(pieces, threads);
+    PiecesOfText pieces(text, threads);
     PointMassReadings readings;
-    readings.points.resize(TakingPart(pieces));
-    readings.partRead =
-        ReadAllInto(pieces, ListPattern::PointMass, threads, [&](std::size_t slot, const LineNumbers& n) {
-            readings.points[slot] = {n[0], n[1], n[2], n[3]};
-        });
+    readings.points.resize(pieces.TakingPart());
+    readings.partRead = pieces.ReadInto(ListPattern::PointMass, [&](std::size_t slot, const LineNumbers& n) {
+        readings.points[slot] = {n[0], n[1], n[2], n[3]};
+    });
     return readings;
 }
 
