@@ -1,6 +1,6 @@
 #include "bench_inputs.h"
 
-#include "calc/number_text.h"
+#include "calc/number/number_text.h"
 
 #include <bit>
 #include <charconv>

@@ -4,8 +4,8 @@
 #include "bench_inputs.h"
 #include "drivers.h"
 
-#include "calc/list_calc.h"
-#include "calc/list_file.h"
+#include "calc/testing/reference_readers.h"
+#include "calc/files/list_load.h"
 
 #include <benchmark/benchmark.h>
 

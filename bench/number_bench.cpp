@@ -3,7 +3,7 @@
 #include "bench_inputs.h"
 #include "drivers.h"
 
-#include "calc/number_text.h"
+#include "calc/number/number_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 // the non-empty lines, a failure leaves its record zero, a fault stores no
 // centre, and the scratch storage is always given back. What the window shows
 // of a successful run, the values and part-read lines, agrees with the run.
-#include "calc/errors.h"
-#include "calc/list_calc.h"
-#include "calc/list_readings.h"
+#include "calc/number/errors.h"
+#include "calc/testing/reference_readers.h"
+#include "calc/lists/list_readings.h"
 
 #include <bit>
 #include <cstddef>
@@ -140,15 +140,14 @@ void CheckCentroid(std::string_view text, const LineList& lines)
 void CheckRefusedStorage(std::string_view text, const LineList& lines, std::size_t refused)
 {
     std::size_t requests = 0;
-    SetScratchGate([&](std::size_t) { return ++requests != refused; });
+    const ScratchGate gate = [&](std::size_t) { return ++requests != refused; };
     DintSumRecord torque{1.0, 1};
     CentroidRecord centroid{1.0, 1.0, 1.0, 1.0, 1};
     ListFailure torqueFailure = ListFailure::None;
     ListFailure centroidFailure = ListFailure::None;
-    Attempt([&] { return DintSum(lines, torque); }, torqueFailure);
+    Attempt([&] { return DintSum(lines, torque, gate); }, torqueFailure);
     requests = 0;  // the centroid counts its own requests
-    Attempt([&] { return Centroid(lines, centroid); }, centroidFailure);
-    SetScratchGate({});
+    Attempt([&] { return Centroid(lines, centroid, gate); }, centroidFailure);
     Check(ScratchSequencesInUse() == 0, "a refused run kept its storage", text);
     if (lines.empty()) {
         return;

@@ -1,7 +1,7 @@
 // Any byte string in a box: either a conversion error, or a value whose shown
 // text reads back to the same shown text.
-#include "calc/errors.h"
-#include "calc/number_text.h"
+#include "calc/number/errors.h"
+#include "calc/number/number_text.h"
 
 #include <cmath>
 #include <cstdint>

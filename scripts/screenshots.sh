@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
-program=$build/ui/orvikal
+program=$build/app/orvikal
 out=docs
 window_title='^Orvikal'
 # Long enough for the first paint after the window maps, and for a page change.

@@ -8,7 +8,7 @@ set -euo pipefail
 build="${1:?build directory}"
 rounds="${2:-15}"
 timer="$build/bench/startup/map_timer"
-programs=("$build/ui/orvikal" "$build/bench/startup/bare_window")
+programs=("$build/app/orvikal" "$build/bench/startup/bare_window")
 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 0700 "$XDG_RUNTIME_DIR"

@@ -6,7 +6,7 @@
 set -euo pipefail
 build="${1:?build directory}"
 tools="$build/bench/stream"
-program="$build/ui/orvikal"
+program="$build/app/orvikal"
 lines=10000000
 runs=3
 cores=$(nproc)

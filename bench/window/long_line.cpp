@@ -3,10 +3,13 @@
 // then time one key typed at its end and one in its middle. Prints the
 // figures and exits non-zero when a target is missed: the same as a
 // million-line list's (bench/window/window_e2e.cpp).
-#include "bench/window/bench_services.h"
-#include "ui/UMain.h"
-#include "ui/app.h"
-#include "ui/services.h"
+#include "bench_services.h"
+#include "ui/window/main_window.h"
+#include "ui/desktop/fonts.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/desktop/desktop_opener.h"
+#include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/message_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,13 +2,14 @@
 // a million point masses drawn by the centroid view, a million torques by the
 // torque view, and a key typed into a million-line list whose shown lines
 // are marked. Prints the figures and exits non-zero when a target is missed.
-#include "bench/window/bench_services.h"
-#include "calc/list_readings.h"
-#include "ui/UMain.h"
-#include "ui/app.h"
-#include "ui/list_text.h"
-#include "ui/view_centroid.h"
-#include "ui/view_dint_sum.h"
+#include "bench_services.h"
+#include "calc/testing/reference_readers.h"
+#include "ui/window/main_window.h"
+#include "ui/desktop/fonts.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/list_box/list_text.h"
+#include "ui/views/centroid_view.h"
+#include "ui/views/torque_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,7 +55,7 @@ double DrawPointMasses()
     for (PointMass& p : points) {
         p = {coordinate(rng), coordinate(rng), coordinate(rng), mass(rng)};
     }
-    ViewCentroid view;
+    CentroidView view;
     view.resize(kCentroidSize);
     QElapsedTimer clock;
     clock.start();
@@ -75,7 +76,7 @@ double DrawTorques()
     const LineList lines = ListLines(text);
     TorqueReadings readings = ReadTorques(lines);
     const double total = readings.runningSums.back();
-    ViewDintSum view;
+    TorqueView view;
     view.resize(kTorqueSize);
     QElapsedTimer clock;
     clock.start();

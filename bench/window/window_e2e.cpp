@@ -4,16 +4,19 @@
 // press as it was before it read on every core (the box's bytes, the line
 // list, one thread), with the same digits. Prints the figures and exits
 // non-zero when a target is missed.
-#include "bench/window/bench_services.h"
-#include "calc/list_calc.h"
-#include "calc/list_readings.h"
-#include "calc/number_text.h"
-#include "ui/UMain.h"
-#include "ui/app.h"
-#include "ui/list_readings_view.h"
-#include "ui/list_text.h"
-#include "ui/view_centroid.h"
-#include "ui/services.h"
+#include "bench_services.h"
+#include "calc/testing/reference_readers.h"
+#include "calc/lists/list_readings.h"
+#include "calc/number/number_text.h"
+#include "ui/window/main_window.h"
+#include "ui/desktop/fonts.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/window/list_results.h"
+#include "ui/list_box/list_text.h"
+#include "ui/views/centroid_view.h"
+#include "ui/desktop/desktop_opener.h"
+#include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/message_service.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,7 +104,7 @@ double PressAsItWas(QWidget& window, const QPlainTextEdit& memo)
     // The readings as they were read: the line list once more, on one thread.
     orvikal::PointMassReadings readings = orvikal::ReadPointMasses(lines);
     Find<QLabel>(window, "LabelPartReadM")->setText(PartReadText(readings.partRead));
-    Find<ViewCentroid>(window, "ViewCentroid")->Show(std::move(readings.points), r);
+    Find<CentroidView>(window, "ViewCentroid")->Show(std::move(readings.points), r);
     return SecondsUntilShown(window, clock);
 }
 

@@ -1,0 +1,63 @@
+#include "calc/files/list_source.h"
+
+#include "calc/files/file_descriptor.h"
+#include "calc/files/list_load.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace orvikal {
+
+namespace {
+
+// Standard input is read but never closed: it is not ours.
+class FileSource final : public ByteSource {
+public:
+    FileSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    FileSource(FileDescriptor owned, std::string name)
+        : fd_(owned.Get()), name_(std::move(name)), owned_(std::move(owned))
+    {
+    }
+
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, size);
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) {
+                ThrowCannotOpen(name_);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    std::string name_;
+    FileDescriptor owned_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
+{
+    if (path == "-") {
+        return std::make_unique<FileSource>(STDIN_FILENO, path);
+    }
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        ThrowCannotOpen(path);
+    }
+    if (S_ISREG(info.st_mode)) {
+        ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    return std::make_unique<FileSource>(std::move(fd), path);
+}
+
+}  // namespace orvikal

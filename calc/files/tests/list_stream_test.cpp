@@ -1,0 +1,302 @@
+#include "calc/lists/list_stream.h"
+
+#include "calc/number/errors.h"
+#include "calc/files/list_load.h"
+#include "calc/files/list_source.h"
+#include "calc/lists/list_readings.h"
+#include "calc/testing/reference_readers.h"
+#include "calc/testing/run_outcome.h"
+#include "calc/testing/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace orvikal {
+namespace {
+
+using test_support::Bits;
+using test_support::Capture;
+using test_support::Outcome;
+
+// A source that hands out at most `piece` bytes a read, as a pipe may.
+class TextSource final : public ByteSource {
+public:
+    explicit TextSource(std::string text, std::size_t piece = 1 << 20) : text_(std::move(text)), piece_(piece) {}
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        const std::size_t n = std::min({size, piece_, text_.size() - at_});
+        std::copy_n(text_.data() + at_, n, buffer);
+        at_ += n;
+        return n;
+    }
+
+private:
+    std::string text_;
+    std::size_t piece_;
+    std::size_t at_ = 0;
+};
+
+// What the window computes after loading the same bytes from a file.
+template <typename Record>
+Outcome LoadedAndPressed(const std::string& bytes, ListPattern pattern,
+                         ListFailure (*calculate)(const LineList&, Record&))
+{
+    std::string text;
+    LineBreakNormaliser breaks;
+    breaks.Append(text, bytes.data(), bytes.data() + bytes.size());
+    breaks.Finish(text);
+    const LineList lines = ListLines(text);
+    return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
+        partRead = CountPartRead(lines, pattern);
+        return calculate(lines, record);
+    });
+}
+
+template <typename Record>
+Outcome Streamed(const std::string& bytes, ListReadOptions options, std::size_t piece,
+                 ListFailure (*stream)(ByteSource&, const ListReadOptions&, Record&, ListReadStats&))
+{
+    return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
+        TextSource source(bytes, piece);
+        ListReadStats stats;
+        const ListFailure failure = stream(source, options, record, stats);
+        partRead = stats.partReadLines;
+        return failure;
+    });
+}
+
+// Every thread count and chunk sizes from one byte up, each with reads of
+// a few bytes and of whole chunks, against the window over the same bytes.
+void ExpectSameAsWindow(const std::string& bytes, const std::string& what)
+{
+    const Outcome torque = LoadedAndPressed<DintSumRecord>(bytes, ListPattern::Torque, &DintSum);
+    const Outcome centroid = LoadedAndPressed<CentroidRecord>(bytes, ListPattern::PointMass, &Centroid);
+    for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+        for (const std::size_t chunk :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
+            for (const std::size_t piece : {std::size_t{5}, std::size_t{1} << 20}) {
+                const ListReadOptions options{threads, chunk};
+                const std::string where = what + ", " + std::to_string(threads) + " threads, chunks of " +
+                                          std::to_string(chunk) + ", reads of " + std::to_string(piece);
+                EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, piece, &StreamDintSum), torque) << where;
+                EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, piece, &StreamCentroid), centroid) << where;
+            }
+        }
+    }
+}
+
+struct StreamCase {
+    const char* name;
+    std::string bytes;
+};
+
+TEST(StreamList, GivesTheWindowsResultsForEveryThreadCountAndChunkSize)
+{
+    using namespace std::string_literals;
+    const StreamCase cases[] = {
+        {"default torque list", "10\r\n-15\r\n25\r\n30\r\n\r\n"},
+        {"default point-mass list", "1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n\r\n"},
+        {"empty file", ""},
+        {"zero byte first",
+         "\0"
+         "10\r\n"s},
+        {"one CR LF", "\r\n"},
+        {"lone CRs", "1,0,0,1\r0,2,0,2\r0,0,3,3\r"},
+        {"lone LFs", "1,0,0,1\n0,2,0,2\n\n0,0,3,3"},
+        {"LF CR is two breaks", "1,1,1,1\n\r2,2,2,2\n\r"},
+        {"mixed breaks", "1,0,0,1\r\n2,0,1,1\r3,1,1,1\n\r\n\n4,4,4,4"},
+        {"text ends at a zero byte",
+         "1,2,3,4\r\n5,6,7,8\0"
+         "9,9,9,9\r\n"s},
+        {"blanks and words take part", "1,0,0,1\r\n   \r\nabc\r\n1 ,2,3,4\r\n2,4,6,2"},
+        {"multi-byte characters",
+         "1\xef\xbc\x8c"
+         "2,3,4\r\n中,文\r\n2,4,6,2\r\n\xe4\xb8\xad"
+         "5,5,5,5"},
+        {"byte-order mark",
+         "\xef\xbb\xbf"
+         "1,2,3,4\r\n2,2,2,2"},
+        {"decimal comma and text after", "2,5\r\n10 N*m\r\n1,0,0,1;x"},
+        {"both infinities", "+INF\r\n-INF\r\n"},
+        {"zero mass", "1,0,0,1\r\n2,0,0,-1"},
+        {"running mass overflows", "0,0,0,1e308\r\n0,0,0,1e308\r\n0,0,0,1"},
+        {"zero times infinity", "+INF,0,0,0\r\n0,0,0,1"},
+        // A weighted-sum fault early, then the total mass overflows later,
+        // in another chunk: the total mass is added first, so it wins.
+        {"mass fault after a weighted fault", "+INF,0,0,0\r\n1,1,1,1\r\n0,0,0,1e308\r\n0,0,0,1e308"},
+        // Each weighted sum may run on a thread of its own: the fault the
+        // line-by-line order meets first is the one raised.
+        {"y faults on a line before x", "1,+INF,0,0\r\n1e308,0,0,1e10"},
+        {"z and x fault on one line", "1e308,0,1e308,1e10\r\n1,1,1,1"},
+        {"long line", std::string(300, '0') + "1.5,2,3,4\r\n" + std::string(200, ' ') + "7"},
+    };
+    for (const StreamCase& c : cases) {
+        ExpectSameAsWindow(c.bytes, c.name);
+    }
+}
+
+// Lines of every kind with every break, cut anywhere by the chunk sizes.
+std::string RandomList(std::mt19937_64& rng)
+{
+    static const char* const kPieces[] = {"1",  "-2.5", "3e2", "0.125",        ",",     ", ",
+                                          " ",  "x",    "中",  "\xef\xbc\x8c", "+INF",  "1e308",
+                                          "\t", "7.",   ".5",  "-0",           "1e-320"};
+    static const char* const kBreaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\n\r\n"};
+    std::string text;
+    const int lines = std::uniform_int_distribution<int>(0, 40)(rng);
+    for (int i = 0; i < lines; ++i) {
+        const int pieces = std::uniform_int_distribution<int>(0, 8)(rng);
+        for (int j = 0; j < pieces; ++j) {
+            text += kPieces[std::uniform_int_distribution<std::size_t>(0, std::size(kPieces) - 1)(rng)];
+        }
+        text += kBreaks[std::uniform_int_distribution<std::size_t>(0, std::size(kBreaks) - 1)(rng)];
+    }
+    if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) {
+        text.insert(std::uniform_int_distribution<std::size_t>(0, text.size())(rng), 1, '\0');
+    }
+    return text;
+}
+
+TEST(StreamList, RandomListsGiveTheWindowsResults)
+{
+    std::mt19937_64 rng(20211222);
+    for (int i = 0; i < 100; ++i) {
+        ExpectSameAsWindow(RandomList(rng), "random list " + std::to_string(i));
+    }
+}
+
+TEST(StreamList, CountsTheLinesReadOnlyInPart)
+{
+    TextSource source("1,2,3,4\r\n1,2\r\n\r\nabc\r\n   \r\n5,6,7,8");
+    CentroidRecord record;
+    ListReadStats stats;
+    ASSERT_EQ(StreamCentroid(source, {}, record, stats), ListFailure::None);
+    EXPECT_EQ(stats.linesTakingPart, 5U);
+    EXPECT_EQ(stats.partReadLines, 3U);
+}
+
+// Address-space limits do not hold under AddressSanitizer, which reserves
+// terabytes of shadow memory up front.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The bytes of address space the process holds now.
+std::size_t AddressSpaceInUse()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) {
+            pages = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// When the system gives fewer threads than asked for (here: no address space
+// left for their stacks), a reading goes on with those it got or fails with
+// an exception; it never ends the program.
+TEST(StreamList, SurvivesThreadsThatCannotStart)
+{
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "address-space limits do not apply under AddressSanitizer";
+    }
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += std::to_string(i % 97) + ",1," + std::to_string(i % 13) + ",2\r\n";
+    }
+    const Outcome alone = Streamed<CentroidRecord>(text, {1, 4096}, 1 << 20, &StreamCentroid);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Room for the chunks but not for many eight-megabyte thread stacks.
+        const std::size_t room = AddressSpaceInUse() + (std::size_t{20} << 20);
+        const rlimit limit{room, room};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::_Exit(3);
+        }
+        int status = 0;
+        try {
+            status = Streamed<CentroidRecord>(text, {64, 4096}, 1 << 20, &StreamCentroid) == alone ? 0 : 1;
+        } catch (const std::system_error&) {
+            status = 0;
+        } catch (const std::bad_alloc&) {
+            status = 0;
+        }
+        std::_Exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reading ended the program with signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another result than one thread's, 3: no limit could be set";
+}
+
+// A file the list box cannot hold, read from disk with every core: every
+// line is counted and the sum is exact.
+TEST(StreamList, ReadsAFileLargerThanTheListCapacity)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("orvikal-stream-" + std::to_string(::getpid()) + ".txt");
+    const std::string block = [] {
+        std::string b;
+        for (int i = 0; i < 4096; ++i) {
+            b += "1\r\n2\n\r\n";  // three lines, two of them taking part
+        }
+        return b;
+    }();
+    const std::size_t blocks = kListCapacity / block.size() + 2;
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        for (std::size_t i = 0; i < blocks; ++i) {
+            ASSERT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+        }
+        ::close(fd);
+    }
+    ASSERT_GT(std::filesystem::file_size(path), kListCapacity);
+    for (const unsigned threads : {1U, 0U}) {
+        DintSumRecord record;
+        ListReadStats stats;
+        ASSERT_EQ(StreamDintSum(*OpenListSource(path.string()), {threads}, record, stats), ListFailure::None);
+        const std::uint64_t lines = std::uint64_t{blocks} * 4096 * 2;
+        EXPECT_EQ(stats.linesTakingPart, lines);
+        EXPECT_EQ(record.TotalJuItemCounter, static_cast<std::int32_t>(lines));
+        EXPECT_EQ(record.TotalJu, 1.5 * static_cast<double>(lines));
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(OpenListSource, NamesTheFileItCannotOpen)
+{
+    for (const std::string path : {"/nonexistent/list.txt", "/"}) {
+        try {
+            OpenListSource(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + path);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvikal

@@ -1,0 +1,20 @@
+#include "calc/lists/list_readings.h"
+
+#include "calc/number/number_text.h"
+
+#include <algorithm>
+
+namespace orvikal {
+
+bool IsPartRead(std::string_view line, ListPattern pattern)
+{
+    return !line.empty() && NumbersInLine(line, pattern) < PatternNumbers(pattern);
+}
+
+std::size_t CountPartRead(const LineList& lines, ListPattern pattern)
+{
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [pattern](std::string_view line) { return IsPartRead(line, pattern); }));
+}
+
+}  // namespace orvikal

@@ -1,0 +1,478 @@
+#include "calc/lists/list_stream.h"
+
+#include "calc/lists/byte_scan.h"
+#include "calc/lists/list_sums.h"
+#include "calc/lists/parallel_for.h"
+#include "calc/number/errors.h"
+#include "calc/number/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace orvikal {
+
+namespace {
+
+using list_sums::CentroidSums;
+using list_sums::Columns;
+using list_sums::TorqueSum;
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+// --- Line rules --------------------------------------------------------------
+
+// The first CR or LF from p on, or end.
+const char* FindBreak(const char* p, const char* end)
+{
+    return FindLowByte(p, end, [](char c) { return c == kCr || c == kLf; });
+}
+
+// The lines of a piece of a file that take part: every CR and every LF ends
+// a line, so a CR LF pair leaves an empty piece between its two bytes, which
+// takes no part, like any empty line. A multi-byte character never holds a
+// CR or an LF byte, so it always lies whole within one line.
+template <typename OnLine>
+void ForEachFileLine(const char* p, const char* end, OnLine onLine)
+{
+    while (p != end) {
+        const char* const stop = FindBreak(p, end);
+        if (stop != p) {
+            onLine(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        }
+        if (stop == end) {
+            return;
+        }
+        p = stop + 1;
+    }
+}
+
+// --- A file's bytes, chunk by chunk -----------------------------------------------
+
+// One chunk of whole lines, and what its lines yielded.
+struct Chunk {
+    std::vector<char> bytes;
+    std::size_t size = 0;
+    bool last = false;         // the text ends with this chunk
+    std::size_t sequence = 0;  // its place among the chunks
+    std::exception_ptr readError;
+
+    std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
+    std::array<std::vector<Working>, 3> products;
+    bool hasProducts = false;
+    std::size_t lines = 0;  // lines that took part
+    std::uint64_t partRead = 0;
+
+    Columns View()
+    {
+        Columns c;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            c.column[i] = numbers[i].data();
+        }
+        for (std::size_t i = 0; i < products.size() && hasProducts; ++i) {
+            c.products[i] = products[i].data();
+        }
+        return c;
+    }
+};
+
+// The products of a point-mass chunk, worked out by its reader. A product
+// that faults is left to the sums, which raise its fault in its turn.
+void MultiplyChunk(Chunk& chunk)
+{
+    const std::vector<double>& m = chunk.numbers[3];
+    chunk.hasProducts = false;
+    for (std::size_t axis = 0; axis < chunk.products.size(); ++axis) {
+        const std::vector<double>& coordinate = chunk.numbers[axis];
+        std::vector<Working>& products = chunk.products[axis];
+        products.resize(chunk.lines);
+        try {
+            for (std::size_t i = 0; i < chunk.lines; ++i) {
+                products[i] = Multiply(m[i], coordinate[i]);
+            }
+        } catch (const EMathError&) {
+            return;
+        }
+    }
+    chunk.hasProducts = true;
+}
+
+// Readers beside the sums work out the products too, which takes that work
+// off the threads that add up; on one thread it would only be done twice.
+void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
+{
+    const int wanted = PatternNumbers(pattern);
+    for (int i = 0; i < wanted; ++i) {
+        chunk.numbers[static_cast<std::size_t>(i)].clear();
+    }
+    chunk.partRead = 0;
+    LineNumbers numbers;
+    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+        const int got = MatchLine(line, pattern, numbers);
+        chunk.partRead += got < wanted ? 1 : 0;
+        for (int i = 0; i < wanted; ++i) {
+            chunk.numbers[static_cast<std::size_t>(i)].push_back(numbers[static_cast<std::size_t>(i)]);
+        }
+    });
+    chunk.lines = chunk.numbers[0].size();
+    chunk.hasProducts = false;
+    if (withProducts && pattern == ListPattern::PointMass) {
+        MultiplyChunk(chunk);
+    }
+}
+
+// Cuts a source's bytes into chunks that end at a line break. The piece of a
+// line that a read leaves over is carried to the front of the next chunk; a
+// line longer than a chunk makes its chunk grow until the line is whole.
+class ChunkReader {
+public:
+    ChunkReader(ByteSource& source, std::size_t chunkBytes)
+        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1))
+    {
+    }
+
+    bool Done() const { return done_; }
+    bool SawText() const { return sawText_; }
+
+    // Fills the chunk; a read failure is kept in the chunk, which then ends
+    // the text.
+    void Fill(Chunk& chunk)
+    {
+        chunk.last = false;
+        chunk.readError = nullptr;
+        try {
+            FillLines(chunk);
+        } catch (...) {
+            chunk.readError = std::current_exception();
+            chunk.last = true;
+            done_ = true;
+        }
+        sawText_ = sawText_ || chunk.size > 0;
+    }
+
+private:
+    void FillLines(Chunk& chunk)
+    {
+        chunk.bytes.resize(std::max(chunk.bytes.size(), carry_.size() + chunkBytes_));
+        std::copy(carry_.begin(), carry_.end(), chunk.bytes.begin());
+        chunk.size = carry_.size();
+        carry_.clear();
+        for (;;) {
+            const bool atEnd = ReadUntilFull(chunk);
+            if (atEnd) {
+                chunk.last = true;
+                done_ = true;
+                return;
+            }
+            const char* const begin = chunk.bytes.data();
+            const char* p = begin + chunk.size;
+            while (p != begin && p[-1] != kCr && p[-1] != kLf) {
+                --p;
+            }
+            if (p != begin) {
+                carry_.assign(p, begin + chunk.size);
+                chunk.size = static_cast<std::size_t>(p - begin);
+                return;
+            }
+            chunk.bytes.resize(chunk.bytes.size() * 2);  // one line fills the chunk
+        }
+    }
+
+    // Reads until the chunk's bytes are full; true at the end of the text:
+    // the end of the source or its first zero byte.
+    bool ReadUntilFull(Chunk& chunk)
+    {
+        while (chunk.size < chunk.bytes.size()) {
+            char* const into = chunk.bytes.data() + chunk.size;
+            const std::size_t got = source_.Read(into, chunk.bytes.size() - chunk.size);
+            if (got == 0) {
+                return true;
+            }
+            if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
+                chunk.size += static_cast<std::size_t>(static_cast<const char*>(zero) - into);
+                return true;
+            }
+            chunk.size += got;
+        }
+        return false;
+    }
+
+    ByteSource& source_;
+    std::size_t chunkBytes_;
+    std::vector<char> carry_;
+    bool done_ = false;
+    bool sawText_ = false;
+};
+
+template <typename Sums>
+void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly = false)
+{
+    if (firstLaneOnly) {
+        sums.AddLane(0, chunk.View(), chunk.lines);
+    } else {
+        sums.Add(chunk.View(), chunk.lines);
+    }
+    stats.linesTakingPart += chunk.lines;
+    stats.partReadLines += chunk.partRead;
+    if (chunk.readError) {
+        std::rethrow_exception(chunk.readError);
+    }
+}
+
+template <typename Sums>
+void ReadOnOneThread(ChunkReader& reader, ListPattern pattern, Sums& sums, ListReadStats& stats)
+{
+    Chunk chunk;
+    while (!reader.Done()) {
+        reader.Fill(chunk);
+        ParseChunk(chunk, pattern, false);
+        AddChunk(chunk, sums, stats);
+    }
+}
+
+// Readers take turns at the source, each filling the next chunk in order,
+// then read their chunk's lines at the same time; the calling thread adds
+// the chunks up in order. A ring of chunks bounds what is in flight: a
+// reader waits for its chunk until the sums are done with the one before.
+template <typename Sums>
+class ParallelReading {
+public:
+    ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads)
+        : reader_(reader),
+          pattern_(pattern),
+          ring_(threads + kSpareChunks),
+          state_(ring_.size(), State::Free),
+          lanesDone_(ring_.size(), 0)
+    {
+        workers_.reserve(threads);
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                workers_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // The system gives no more threads: those started read it all.
+                if (workers_.empty()) {
+                    throw;
+                }
+                break;
+            }
+        }
+    }
+    ParallelReading(const ParallelReading&) = delete;
+    ParallelReading& operator=(const ParallelReading&) = delete;
+    ~ParallelReading()
+    {
+        {
+            const std::lock_guard lock(stateMutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& worker : workers_) {
+            worker.join();
+        }
+    }
+
+    // Lane 0 runs here and raises every fault and read failure in its turn;
+    // the other lanes run beside it and keep theirs in the sums.
+    void AddUp(Sums& sums, ListReadStats& stats)
+    {
+        // Every lane is needed, so a lane that cannot start ends the reading;
+        // those started are cancelled and joined on the way out.
+        std::vector<std::thread> lanes;
+        lanes.reserve(Sums::kLanes - 1);
+        const JoinOnExit joined{lanes, *this};
+        for (int lane = 1; lane < Sums::kLanes; ++lane) {
+            lanes.emplace_back([this, &sums, lane] { AddLane(sums, lane); });
+        }
+        for (std::size_t sequence = 0;; ++sequence) {
+            const std::size_t slot = sequence % ring_.size();
+            if (!WaitUntilRead(sequence)) {
+                return;
+            }
+            Chunk& chunk = ring_[slot];
+            const bool last = chunk.last;
+            AddChunk(chunk, sums, stats, true);
+            if (last) {
+                return;
+            }
+            LaneDone(slot);
+        }
+    }
+
+private:
+    // Free: the sums are done with it; Reading: a reader fills it and reads
+    // its lines; Read: its lines wait to be added.
+    enum class State { Free, Reading, Read };
+    // Beyond one chunk per reader: one being added up, the rest waiting.
+    static constexpr std::size_t kSpareChunks = 4;
+
+    // Ends the other lanes however lane 0 ends: at the last chunk they end
+    // by themselves, after a fault they are cancelled.
+    struct JoinOnExit {
+        std::vector<std::thread>& lanes;
+        ParallelReading& reading;
+        JoinOnExit(std::vector<std::thread>& threads, ParallelReading& owner) : lanes(threads), reading(owner) {}
+        JoinOnExit(const JoinOnExit&) = delete;
+        JoinOnExit& operator=(const JoinOnExit&) = delete;
+        ~JoinOnExit()
+        {
+            if (std::uncaught_exceptions() > 0) {
+                reading.Cancel();
+            }
+            for (std::thread& lane : lanes) {
+                lane.join();
+            }
+        }
+    };
+
+    void Cancel()
+    {
+        {
+            const std::lock_guard lock(stateMutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until the chunk of that place in the sequence is read; false
+    // when the reading was cancelled. A lane ahead of another may find the
+    // slot still holding the chunk before.
+    bool WaitUntilRead(std::size_t sequence)
+    {
+        const std::size_t slot = sequence % ring_.size();
+        const auto ready = [&] { return state_[slot] == State::Read && ring_[slot].sequence == sequence; };
+        std::unique_lock lock(stateMutex_);
+        changed_.wait(lock, [&] { return ready() || cancelled_; });
+        return !cancelled_;
+    }
+
+    // A chunk is free for the readers once every lane has added it.
+    void LaneDone(std::size_t slot)
+    {
+        {
+            const std::lock_guard lock(stateMutex_);
+            if (++lanesDone_[slot] < Sums::kLanes) {
+                return;
+            }
+            lanesDone_[slot] = 0;
+            state_[slot] = State::Free;
+        }
+        changed_.notify_all();
+    }
+
+    void AddLane(Sums& sums, int lane)
+    {
+        for (std::size_t sequence = 0;; ++sequence) {
+            const std::size_t slot = sequence % ring_.size();
+            if (!WaitUntilRead(sequence)) {
+                return;
+            }
+            Chunk& chunk = ring_[slot];
+            const bool last = chunk.last;
+            sums.AddLane(lane, chunk.View(), chunk.lines);
+            if (last) {
+                return;
+            }
+            LaneDone(slot);
+        }
+    }
+
+    void Work()
+    {
+        for (;;) {
+            std::unique_lock turn(readMutex_);
+            if (reader_.Done()) {
+                return;
+            }
+            const std::size_t sequence = next_++;
+            const std::size_t slot = sequence % ring_.size();
+            {
+                std::unique_lock lock(stateMutex_);
+                changed_.wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
+                if (cancelled_) {
+                    return;
+                }
+                state_[slot] = State::Reading;
+            }
+            Chunk& chunk = ring_[slot];
+            reader_.Fill(chunk);
+            chunk.sequence = sequence;
+            turn.unlock();
+            try {
+                ParseChunk(chunk, pattern_, true);
+            } catch (...) {
+                chunk.readError = std::current_exception();  // memory for the numbers ran short
+            }
+            {
+                const std::lock_guard lock(stateMutex_);
+                state_[slot] = State::Read;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    ChunkReader& reader_;
+    ListPattern pattern_;
+    std::vector<Chunk> ring_;
+    std::vector<State> state_;
+    std::vector<int> lanesDone_;
+    std::size_t next_ = 0;
+    bool cancelled_ = false;
+    std::mutex readMutex_;
+    std::mutex stateMutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> workers_;
+};
+
+// Gives false when the text was empty.
+template <typename Sums>
+bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern pattern, Sums& sums,
+                ListReadStats& stats)
+{
+    stats = ListReadStats{};
+    ChunkReader reader(source, options.chunkBytes);
+    const unsigned threads = ThreadsFor(options.threads);
+    if (threads == 1) {
+        ReadOnOneThread(reader, pattern, sums, stats);
+    } else {
+        ParallelReading<Sums> reading(reader, pattern, threads);
+        reading.AddUp(sums, stats);
+    }
+    return reader.SawText();
+}
+
+}  // namespace
+
+ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
+                          ListReadStats& stats)
+{
+    record = DintSumRecord{};
+    TorqueSum sums;
+    if (!StreamList(source, options, ListPattern::Torque, sums, stats)) {
+        return ListFailure::NoLines;
+    }
+    sums.Finish(record);
+    return ListFailure::None;
+}
+
+ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
+                           ListReadStats& stats)
+{
+    record = CentroidRecord{};
+    CentroidSums sums(record);
+    if (!StreamList(source, options, ListPattern::PointMass, sums, stats)) {
+        record = CentroidRecord{};
+        return ListFailure::NoLines;
+    }
+    sums.Finish();
+    return ListFailure::None;
+}
+
+}  // namespace orvikal

@@ -1,0 +1,58 @@
+// The two list calculations over list files of any size, streamed and read on
+// every core.
+//
+// A file's bytes are cut into chunks at line breaks as they arrive; the
+// chunks are read in parallel (the numbers of each line), and the sums are
+// added on one thread in line order, so every thread count gives the same
+// bits. The load step's line rules apply, with no capacity limit and a few
+// megabytes in flight.
+#pragma once
+
+#include "calc/lists/list_lines.h"
+#include "calc/lists/list_results.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvikal {
+
+// Bytes held per chunk of a streamed file: big enough that handing a chunk
+// over costs nothing against reading it, small enough that every thread's
+// chunks together stay within a few megabytes.
+inline constexpr std::size_t kListChunkBytes = std::size_t{256} * 1024;
+
+struct ListReadOptions {
+    unsigned threads = 0;  // 0: every core
+    std::size_t chunkBytes = kListChunkBytes;
+};
+
+// What a reading saw besides its record.
+struct ListReadStats {
+    std::uint64_t linesTakingPart = 0;
+    // Lines that took part but yielded fewer numbers than the pattern asks.
+    std::uint64_t partReadLines = 0;
+};
+
+// Where a list file's bytes come from (calc/files/list_source.h opens one).
+class ByteSource {
+public:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    virtual ~ByteSource() = default;
+    // Fills up to `size` bytes and gives how many; 0 at the end. Throws
+    // EFOpenError when the bytes cannot be read.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// A file's lines as the load step gives them: cut at CR LF, a lone CR and a
+// lone LF; the text ends before the first zero byte; no capacity limit. The
+// record and the faults are those of the calculations over the loaded text.
+// The only failure is an empty text (NoLines): nothing is kept per line, so
+// no storage can run short.
+ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
+                          ListReadStats& stats);
+ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
+                           ListReadStats& stats);
+
+}  // namespace orvikal

@@ -1,0 +1,159 @@
+// The one accumulator of each list calculation: the torque sum and the
+// centroid's sums, added in line order on one thread from columns of the
+// numbers the lines yielded, wherever those columns were read (a file's
+// chunks, a list text's pieces). Private to the list readings.
+#pragma once
+
+#include "calc/lists/list_lines.h"
+#include "calc/lists/list_results.h"
+#include "calc/number/errors.h"
+#include "calc/number/number_text.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+namespace orvikal::list_sums {
+
+// The numbers of the lines that took part, one column per pattern number.
+// The products of mass and coordinate may come along, worked out while the
+// lines were read; without them the sums work them out.
+struct Columns {
+    std::array<double*, kMaxNumbersPerLine> column{};
+    std::array<const Working*, 3> products{};
+};
+
+class TorqueSum {
+public:
+    // One running sum: one thread adds it up.
+    static constexpr int kLanes = 1;
+    void AddLane(int /*lane*/, const Columns& c, std::size_t lines) { Add(c, lines); }
+
+    void Add(const Columns& c, std::size_t lines)
+    {
+        const double* const torques = c.column[0];
+        for (std::size_t i = 0; i < lines; ++i) {
+            StoreQuantity(sum_, orvikal::Add(torques[i], sum_));
+        }
+        count_ += lines;
+    }
+
+    void Finish(DintSumRecord& record) const
+    {
+        record.TotalJuItemCounter = static_cast<std::int32_t>(count_);
+        record.TotalJu = sum_;
+    }
+
+private:
+    double sum_ = 0.0;
+    std::uint64_t count_ = 0;
+};
+
+// The total mass runs ahead of the weighted sums: Centroid adds every mass
+// before the first product, so a fault of the total mass anywhere in the list
+// wins over a fault of a weighted sum earlier in it. A weighted-sum fault is
+// kept until the masses are all added, then raised. Of several, the one
+// Centroid meets first is raised: the earliest line, x before y before z.
+class CentroidSums {
+public:
+    explicit CentroidSums(CentroidRecord& record) : record_(record) {}
+
+    // The four sums run side by side, one line at a time, so that one
+    // thread keeps up with the readers of several cores.
+    void Add(const Columns& c, std::size_t lines)
+    {
+        const double* const m = c.column[3];
+        for (std::size_t i = 0; i < lines; ++i) {
+            StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
+            if (!weightedFault_) {
+                weightedFault_ = !AddProduct(0, c, i) || !AddProduct(1, c, i) || !AddProduct(2, c, i);
+            }
+        }
+        count_ += lines;
+        for (Axis& axis : axes_) {
+            axis.lines += lines;
+        }
+    }
+
+    // With readers on every core one thread cannot keep up with all four
+    // sums: the total mass (lane 0, whose fault is raised at once) and each
+    // weighted sum (lanes 1 to 3, whose faults wait) then run on threads of
+    // their own.
+    static constexpr int kLanes = 4;
+    void AddLane(int lane, const Columns& c, std::size_t lines)
+    {
+        if (lane == 0) {
+            const double* const m = c.column[3];
+            for (std::size_t i = 0; i < lines; ++i) {
+                StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
+            }
+            count_ += lines;
+            return;
+        }
+        const auto axis = static_cast<std::size_t>(lane - 1);
+        for (std::size_t i = 0; i < lines && !axes_[axis].fault; ++i) {
+            AddProduct(axis, c, i);
+        }
+        axes_[axis].lines += lines;
+    }
+
+    void Finish()
+    {
+        record_.TotalCount = static_cast<std::int32_t>(count_);
+        const Axis* first = nullptr;
+        for (const Axis& axis : axes_) {
+            if (axis.fault && (first == nullptr || axis.faultLine < first->faultLine)) {
+                first = &axis;
+            }
+        }
+        if (first != nullptr) {
+            std::rethrow_exception(first->fault);
+        }
+        // A fault in any quotient leaves all three results at zero.
+        std::array<double, kAxes> quotients{};
+        for (std::size_t axis = 0; axis < kAxes; ++axis) {
+            StoreQuantity(quotients[axis], Divide(axes_[axis].sum, record_.TotalM));
+        }
+        record_.TotalX = quotients[0];
+        record_.TotalY = quotients[1];
+        record_.TotalZ = quotients[2];
+    }
+
+private:
+    static constexpr std::size_t kAxes = 3;
+    static constexpr std::size_t kCacheLine = 64;
+
+    // One weighted sum, on a cache line of its own: its lane writes it at
+    // every line.
+    struct alignas(kCacheLine) Axis {
+        double sum = 0.0;
+        std::uint64_t lines = 0;  // added before the current chunk
+        std::uint64_t faultLine = 0;
+        std::exception_ptr fault;
+    };
+
+    // Each product stays in working precision until it has been added.
+    // False once the weighted sum has faulted.
+    bool AddProduct(std::size_t axis, const Columns& c, std::size_t i)
+    {
+        Axis& a = axes_[axis];
+        try {
+            const Working product =
+                c.products[axis] != nullptr ? c.products[axis][i] : Multiply(c.column[3][i], c.column[axis][i]);
+            StoreQuantity(a.sum, orvikal::Add(product, a.sum));
+            return true;
+        } catch (const EMathError&) {
+            a.fault = std::current_exception();
+            a.faultLine = a.lines + i;
+            return false;
+        }
+    }
+
+    CentroidRecord& record_;
+    std::uint64_t count_ = 0;
+    bool weightedFault_ = false;
+    std::array<Axis, kAxes> axes_{};
+};
+
+}  // namespace orvikal::list_sums

@@ -1,0 +1,44 @@
+// The two list calculations and the readings behind their pictures over a
+// list text in memory (the window's list box), read on every core.
+//
+// The text is cut into pieces of whole lines, the pieces are counted and read
+// in parallel into the runs' scratch storage, and the sums are added in line
+// order on one thread, so every thread count gives the same bits.
+#pragma once
+
+#include "calc/lists/list_readings.h"
+#include "calc/lists/list_results.h"
+#include "calc/lists/scratch.h"
+
+#include <string_view>
+
+namespace orvikal {
+
+struct TextReadOptions {
+    unsigned threads = 0;  // 0: every core
+    ScratchGate gate;      // asked before each scratch request
+};
+
+// The torque sum and the centroid with ListLines' rules. Each run zeroes its
+// record first and fills it as it goes, so a fault (thrown) leaves in it
+// exactly what had been stored before the fault, and a returned failure (no
+// lines, a scratch sequence not to be had) leaves it zero.
+ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, const TextReadOptions& options);
+ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, const TextReadOptions& options);
+inline ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, unsigned threads = 0)
+{
+    return DintSumOfText(text, record, TextReadOptions{threads, {}});
+}
+inline ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, unsigned threads = 0)
+{
+    return CentroidOfText(text, record, TextReadOptions{threads, {}});
+}
+
+// The values the torque sum and the centroid took, in list order, with the
+// lines read in part counted. Throws std::bad_alloc when the memory for them
+// cannot be had, and the torque sum's faults when its running sum faults
+// (never after a torque sum over the same text succeeded).
+TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads = 0);
+PointMassReadings ReadPointMassesOfText(std::string_view text, unsigned threads = 0);
+
+}  // namespace orvikal

@@ -1,0 +1,255 @@
+#include "cli/command_line.h"
+
+#include "calc/number/errors.h"
+#include "calc/lists/list_report.h"
+#include "calc/lists/list_stream.h"
+#include "calc/files/list_source.h"
+#include "calc/lists/parallel_for.h"
+#include "ui/locale/decimal_symbol.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvikal::cli {
+
+namespace {
+
+const char kProgramName[] = "orvikal";
+constexpr int kFileFailedStatus = 1;
+
+enum class Calculation { Torque, Centroid };
+
+struct Request {
+    Calculation calculation = Calculation::Torque;
+    std::vector<std::string> files;
+    bool json = false;
+    unsigned threads = 0;
+};
+
+class Options {
+public:
+    Options()
+    {
+        parser_.setApplicationDescription(
+            QStringLiteral("Orvikal运动学计算软件: 不带参数时打开计算器窗口；带 --torque 或 --centroid 时不开窗口，"
+                           "计算每个文件中的列表。Without arguments, opens the calculator window; with --torque or "
+                           "--centroid, calculates the list in each FILE without a window and prints each result as "
+                           "its field name, a tab and the text its result box would show."));
+        parser_.addHelpOption();
+        parser_.addVersionOption();
+        parser_.addOption(torque_);
+        parser_.addOption(centroid_);
+        parser_.addOption(json_);
+        parser_.addOption(threads_);
+        parser_.addPositionalArgument(QStringLiteral("FILE"),
+                                      QStringLiteral("列表文件，- 为标准输入。A list file; - reads standard input."),
+                                      QStringLiteral("[FILE...]"));
+    }
+
+    QCommandLineParser& Parser() { return parser_; }
+
+    bool AnyOfOursSet() const
+    {
+        return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(threads_) ||
+               parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("version"));
+    }
+
+    // The request the parsed options make, or the reason they make none.
+    std::optional<Request> MakeRequest(QString& error) const
+    {
+        Request request;
+        if (parser_.isSet(torque_) == parser_.isSet(centroid_)) {
+            error = QStringLiteral("give one of --torque and --centroid");
+            return std::nullopt;
+        }
+        request.calculation = parser_.isSet(torque_) ? Calculation::Torque : Calculation::Centroid;
+        for (const QString& file : parser_.positionalArguments()) {
+            request.files.push_back(QFile::encodeName(file).toStdString());
+        }
+        if (request.files.empty()) {
+            error = QStringLiteral("give at least one FILE, or - for standard input");
+            return std::nullopt;
+        }
+        request.json = parser_.isSet(json_);
+        if (parser_.isSet(threads_)) {
+            bool ok = false;
+            request.threads = parser_.value(threads_).toUInt(&ok);
+            if (!ok || request.threads == 0 || request.threads > kMaxListThreads) {
+                error = QStringLiteral("--threads takes a whole number from 1 to %1").arg(kMaxListThreads);
+                return std::nullopt;
+            }
+        }
+        return request;
+    }
+
+private:
+    QCommandLineParser parser_;
+    QCommandLineOption torque_{QStringLiteral("torque"),
+                               QStringLiteral("力矩求和，每行一个力矩。Add up the torques of each FILE, one a line: "
+                                              "TotalJu and TotalJuItemCounter.")};
+    QCommandLineOption centroid_{
+        QStringLiteral("centroid"),
+        QStringLiteral("质心计算，每行 x,y,z,质量。Find the total mass and the centre of mass of each FILE, "
+                       "one x,y,z,mass a line: TotalM, TotalCount, TotalX, TotalY and TotalZ.")};
+    QCommandLineOption json_{QStringLiteral("json"),
+                             QStringLiteral("以 JSON 输出。Print one JSON object a line for each FILE, each field "
+                                            "with its text and its stored value.")};
+    QCommandLineOption threads_{
+        QStringLiteral("threads"),
+        QStringLiteral("读取线程数。Read each FILE on N threads (default: every core, %1 here).").arg(AvailableCores()),
+        QStringLiteral("N")};
+};
+
+void Write(FILE* stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void WriteNote(const std::string& file, const std::string& text)
+{
+    Write(stderr, std::string(kProgramName) + ": " + file + ": " + text + "\n");
+}
+
+int UsageError(QCommandLineParser& parser, const QString& error)
+{
+    const QByteArray text =
+        (QStringLiteral("%1: %2\n\n").arg(QLatin1String(kProgramName), error) + parser.helpText()).toLocal8Bit();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    return kUsageErrorStatus;
+}
+
+// One file's fields, or nothing after its failure has been reported.
+std::optional<std::vector<ReportField>> Calculate(const Request& request, const std::string& file)
+{
+    const std::unique_ptr<ByteSource> source = OpenListSource(file);
+    const ListReadOptions options{request.threads, kListChunkBytes};
+    ListReadStats stats;
+    ListFailure failure = ListFailure::None;
+    std::vector<ReportField> fields;
+    if (request.calculation == Calculation::Torque) {
+        DintSumRecord record;
+        failure = StreamDintSum(*source, options, record, stats);
+        fields = TorqueReport(record, stats);
+    } else {
+        CentroidRecord record;
+        failure = StreamCentroid(*source, options, record, stats);
+        fields = CentroidReport(record, stats);
+    }
+    if (failure != ListFailure::None) {
+        WriteNote(file, std::string(FailureTexts(failure).message));
+        return std::nullopt;
+    }
+    if (stats.partReadLines > 0) {
+        WriteNote(file, PartReadWarning(stats.partReadLines));
+    }
+    return fields;
+}
+
+int CalculateFiles(const Request& request)
+{
+    int status = 0;
+    bool firstBlock = true;
+    for (const std::string& file : request.files) {
+        std::optional<std::vector<ReportField>> fields;
+        try {
+            fields = Calculate(request, file);
+        } catch (...) {
+            WriteNote(file, ErrorBoxText(MessageOfCurrentException()));
+        }
+        if (!fields) {
+            status = kFileFailedStatus;
+            continue;
+        }
+        if (request.json) {
+            Write(stdout, ReportJson(file, *fields));
+        } else {
+            if (request.files.size() > 1) {
+                Write(stdout, std::string(firstBlock ? "" : "\n") + "==> " + file + " <==\n");
+            }
+            Write(stdout, ReportLines(*fields));
+        }
+        firstBlock = false;
+        std::fflush(stdout);
+    }
+    // Results that never arrived must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        Write(stderr, std::string(kProgramName) + ": Stream write error\n");
+        status = kFileFailedStatus;
+    }
+    return status;
+}
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+bool WantsCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* const argument = argv[i];
+        if (std::strcmp(argument, "--") == 0) {
+            return false;
+        }
+        // Qt's own options are single words after one dash; ours are long
+        // options, and the short ones of help and version.
+        if (StartsWith(argument, "--") || std::strcmp(argument, "-?") == 0 || StartsWith(argument, "-h") ||
+            StartsWith(argument, "-v")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int RunCommandLine(int& argc, char** argv)
+{
+    const QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QLatin1String(kProgramName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVIKAL_VERSION));
+    ui::ApplyDesktopDecimalSeparator();
+    Options options;
+    QCommandLineParser& parser = options.Parser();
+    if (!parser.parse(QCoreApplication::arguments())) {
+        return UsageError(parser, parser.errorText());
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        Write(stdout, parser.helpText().toStdString());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        Write(stdout, std::string(kProgramName) + " " + ORVIKAL_VERSION + "\n");
+        return 0;
+    }
+    QString error;
+    const std::optional<Request> request = options.MakeRequest(error);
+    if (!request) {
+        return UsageError(parser, error);
+    }
+    return CalculateFiles(*request);
+}
+
+int CheckWindowArguments(const QStringList& arguments)
+{
+    Options options;
+    QCommandLineParser& parser = options.Parser();
+    if (!parser.parse(arguments)) {
+        return UsageError(parser, parser.errorText());
+    }
+    if (options.AnyOfOursSet() || !parser.positionalArguments().isEmpty()) {
+        return UsageError(parser, QStringLiteral("files need --torque or --centroid"));
+    }
+    return 0;
+}
+
+}  // namespace orvikal::cli

@@ -1,0 +1,372 @@
+// The real program started from the command line with no display: the list
+// calculations over files and standard input against the calculation core,
+// JSON read back with a JSON parser, every error with its text and status,
+// --help and --version, and the one line when no display can be opened.
+#include "calc/number/errors.h"
+#include "calc/testing/reference_readers.h"
+#include "calc/number/number_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace orvikal;
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    bool crashed = true;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The program named by the build, without any display, in a private home.
+class Program {
+public:
+    Program() : program_(qEnvironmentVariable("ORVIKAL_PROGRAM"))
+    {
+        environment_ = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            environment_.remove(QLatin1String(name));
+        }
+        environment_.insert(QStringLiteral("HOME"), home_.path());
+        environment_.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    }
+
+    QProcessEnvironment& Environment() { return environment_; }
+    QString Home() const { return home_.path(); }
+    bool Found() const { return !program_.isEmpty() && QFile::exists(program_); }
+
+    Finished Run(const QStringList& arguments, const QByteArray& input = {}) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment_);
+        process.setWorkingDirectory(home_.path());
+        process.start(program_, arguments);
+        Finished finished;
+        if (!process.waitForStarted()) {
+            return finished;
+        }
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60'000);
+        finished.status = process.exitCode();
+        finished.crashed = process.exitStatus() != QProcess::NormalExit;
+        finished.out = process.readAllStandardOutput();
+        finished.err = process.readAllStandardError();
+        return finished;
+    }
+
+private:
+    QString program_;
+    QTemporaryDir home_;
+    QProcessEnvironment environment_;
+};
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+    return path;
+}
+
+// The lines the window's result boxes show for the same list text.
+QByteArray TorqueLines(const std::string& text)
+{
+    DintSumRecord r;
+    DintSum(ListLines(text), r);
+    return QByteArray::fromStdString("TotalJu\t" + FormatQuantity(r.TotalJu) + "\nTotalJuItemCounter\t" +
+                                     FormatCount(r.TotalJuItemCounter) + "\n");
+}
+
+QByteArray CentroidLines(const std::string& text)
+{
+    CentroidRecord r;
+    Centroid(ListLines(text), r);
+    return QByteArray::fromStdString("TotalM\t" + FormatQuantity(r.TotalM) + "\nTotalCount\t" +
+                                     FormatCount(r.TotalCount) + "\nTotalX\t" + FormatQuantity(r.TotalX) +
+                                     "\nTotalY\t" + FormatQuantity(r.TotalY) + "\nTotalZ\t" +
+                                     FormatQuantity(r.TotalZ) + "\n");
+}
+
+// What the program writes for one file: its lines, or the error box's text
+// for the fault the core raises.
+struct Expected {
+    QByteArray out;
+    QByteArray err;
+};
+
+template <typename Lines>
+Expected Expect(Lines lines, const std::string& text, const QString& path)
+{
+    try {
+        return {lines(text), {}};
+    } catch (const orvikal::Exception& e) {
+        return {{}, "orvikal: " + path.toUtf8() + ": " + QByteArray::fromStdString(ErrorBoxText(e.Message())) + "\n"};
+    }
+}
+
+const char kNoDisplayLine[] = "cannot open a display: set DISPLAY or WAYLAND_DISPLAY\n";
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!program_.Found()) {
+            QSKIP("ORVIKAL_PROGRAM does not name the built program");
+        }
+    }
+
+    void ListsGiveTheCoresResults_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::newRow("default torque list") << QByteArray("10\r\n-15\r\n25\r\n30\r\n\r\n");
+        QTest::newRow("default point-mass list") << QByteArray("1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n\r\n");
+        QTest::newRow("empty line counts nowhere") << QByteArray("1,0,0,1\r\n\r\n0,0,3,3");
+        QTest::newRow("blanks after commas") << QByteArray("1, 2, 3, 4\r\n10 N*m\r\n2,5");
+        QTest::newRow("thirds") << QByteArray("1,1,1,3\r\n0.1,0.2,0.3,0.7\r\n-2.5e-3,1e5,7,0.125");
+        QTest::newRow("infinity") << QByteArray("+INF,1,1,1\r\n1");
+        QTest::newRow("large and small") << QByteArray("1e300,1e-300,123456789012345678,2\r\n0.00001,0,0,1e-7");
+    }
+    void ListsGiveTheCoresResults()
+    {
+        QFETCH(QByteArray, list);
+        const QString path = WriteFile(files_, QStringLiteral("list.txt"), list);
+        const std::string text = list.toStdString();
+        // The window shows the desktop's decimal symbol; the lists always read a full stop.
+        for (const char separator : {'.', ','}) {
+            const bool german = separator == ',';
+            if (german && !GermanLocale()) {
+                continue;
+            }
+            program_.Environment().insert(QStringLiteral("LC_ALL"),
+                                          german ? QStringLiteral("de_DE.UTF-8") : QStringLiteral("C.UTF-8"));
+            SetDecimalSeparator(separator);
+            const Expected torque = Expect(&TorqueLines, text, path);
+            const Expected centroid = Expect(&CentroidLines, text, path);
+            SetDecimalSeparator('.');
+            for (const QString& threads : {QStringLiteral("1"), QStringLiteral("3")}) {
+                const Finished t = program_.Run({"--torque", "--threads", threads, path});
+                QVERIFY(!t.crashed);
+                QCOMPARE(t.out, torque.out);
+                QVERIFY(torque.err.isEmpty() ? !t.err.contains("Floating") : t.err == torque.err);
+                QCOMPARE(t.status, torque.err.isEmpty() ? 0 : 1);
+                const Finished c = program_.Run({"--centroid", path, "--threads", threads});
+                QVERIFY(!c.crashed);
+                QCOMPARE(c.out, centroid.out);
+                QVERIFY(centroid.err.isEmpty() ? !c.err.contains("Floating") : c.err == centroid.err);
+                QCOMPARE(c.status, centroid.err.isEmpty() ? 0 : 1);
+            }
+        }
+        program_.Environment().insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    }
+
+    void SeveralFilesAndStandardInputGiveOneBlockEach()
+    {
+        const QByteArray a = "10\r\n-15\r\n25\r\n30\r\n\r\n";
+        const QByteArray b = "1\n2\n3";
+        const QString pathA = WriteFile(files_, QStringLiteral("a.txt"), a);
+        const Finished f = program_.Run({"--torque", pathA, "-"}, b);
+        QCOMPARE(f.status, 0);
+        QCOMPARE(f.out, "==> " + pathA.toUtf8() + " <==\n" + TorqueLines(a.toStdString()) + "\n==> - <==\n" +
+                            TorqueLines(b.toStdString()));
+        QCOMPARE(f.err, QByteArray());
+        const Finished one = program_.Run({"--centroid", "-"}, "1,2,3,4\r\n");
+        QCOMPARE(one.out, CentroidLines("1,2,3,4"));
+    }
+
+    void JsonReadsBackToTheStoredDoubles()
+    {
+        const QByteArray list = "1,1,1,3\r\n0.1,0.2,0.3,0.7\r\n-2.5e-3,1e5,7,0.125\r\n";
+        const QString path = WriteFile(files_, QStringLiteral("points.txt"), list);
+        const Finished f = program_.Run({"--json", "--centroid", path, "-"}, "+INF,0,0,1\r\n");
+        QCOMPARE(f.status, 0);
+        const QList<QByteArray> lines = f.out.split('\n');
+        QCOMPARE(lines.size(), 3);  // two objects, each ending its line
+        CentroidRecord r;
+        Centroid(ListLines(list.toStdString()), r);
+        QJsonParseError error{};
+        const QJsonObject first = QJsonDocument::fromJson(lines[0], &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(first.value("file").toString(), path);
+        const struct {
+            const char* field;
+            double value;
+        } fields[] = {{"TotalM", r.TotalM}, {"TotalX", r.TotalX}, {"TotalY", r.TotalY}, {"TotalZ", r.TotalZ}};
+        for (const auto& field : fields) {
+            const QJsonObject object = first.value(field.field).toObject();
+            QCOMPARE(std::bit_cast<std::uint64_t>(object.value("value").toDouble()),
+                     std::bit_cast<std::uint64_t>(field.value));
+            QCOMPARE(object.value("text").toString(), QString::fromStdString(FormatQuantity(field.value)));
+        }
+        QCOMPARE(first.value("TotalCount").toObject().value("value").toInt(), 3);
+        // JSON has no infinity: its value is null, its text the box's.
+        const QJsonObject second = QJsonDocument::fromJson(lines[1], &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(second.value("file").toString(), QStringLiteral("-"));
+        QVERIFY(second.value("TotalX").toObject().value("value").isNull());
+        QCOMPARE(second.value("TotalX").toObject().value("text").toString(), QStringLiteral("INF"));
+    }
+
+    void ErrorsGiveTheWindowsTextsAndStatusOne_data()
+    {
+        QTest::addColumn<QString>("calculation");
+        QTest::addColumn<QByteArray>("list");  // empty: no such file
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("missing file") << "--torque" << QByteArray() << QByteArray();
+        QTest::newRow("empty file") << "--torque" << QByteArray("")
+                                    << QByteArray("没有输入数据，检查输入数据列表！");
+        QTest::newRow("zero byte first") << "--centroid" << QByteArray("\0" "1,1,1,1", 8)
+                                         << QByteArray("没有输入数据，检查输入数据列表！");
+        QTest::newRow("division by zero") << "--centroid" << QByteArray("1,0,0,1\r\n2,0,0,-1")
+                                          << QByteArray("Floating point division by zero.");
+        QTest::newRow("zero over zero") << "--centroid" << QByteArray("\r\n")
+                                        << QByteArray("Invalid floating point operation.");
+        QTest::newRow("both infinities") << "--torque" << QByteArray("+INF\r\n-INF")
+                                         << QByteArray("Invalid floating point operation.");
+        QTest::newRow("overflow") << "--torque" << QByteArray("1e308\r\n1e308")
+                                  << QByteArray("Floating point overflow.");
+    }
+    void ErrorsGiveTheWindowsTextsAndStatusOne()
+    {
+        QFETCH(QString, calculation);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, text);
+        QString path = files_.filePath(QStringLiteral("missing.txt"));
+        if (!text.isEmpty()) {
+            path = WriteFile(files_, QStringLiteral("faulty.txt"), list);
+        } else {
+            text = "Cannot open file " + path.toUtf8() + ".";
+        }
+        const QString good = WriteFile(files_, QStringLiteral("good.txt"), "1,1,1,1\r\n");
+        const Finished f = program_.Run({calculation, path, good});
+        QVERIFY(!f.crashed);
+        QCOMPARE(f.status, 1);
+        QCOMPARE(f.err, "orvikal: " + path.toUtf8() + ": " + text + "\n");
+        // The other files still get their results.
+        QVERIFY(f.out.endsWith(calculation == "--torque" ? TorqueLines("1,1,1,1") : CentroidLines("1,1,1,1")));
+        QVERIFY(!f.out.contains("faulty") && !f.out.contains("missing"));
+    }
+
+    void AFolderCannotBeOpened()
+    {
+        const Finished f = program_.Run({"--torque", files_.path()});
+        QCOMPARE(f.status, 1);
+        QCOMPARE(f.err, "orvikal: " + files_.path().toUtf8() + ": Cannot open file " + files_.path().toUtf8() +
+                            ".\n");
+    }
+
+    void LinesReadInPartAreCountedInABilingualWarning()
+    {
+        const Finished f = program_.Run({"--centroid", "-"}, "1,2,3,4\r\n1,2\r\nabc\r\n\r\n5,6,7,8");
+        QCOMPARE(f.status, 0);
+        QCOMPARE(f.err, QByteArray("orvikal: -: 2 行只读到部分数字 2 lines read only in part\n"));
+        QCOMPARE(f.err.count('\n'), 1);
+        QCOMPARE(f.out, CentroidLines("1,2,3,4\r\n1,2\r\nabc\r\n\r\n5,6,7,8"));
+    }
+
+    void UsageErrorsGiveTheHelpAndStatusTwo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList{"--bogus"};
+        QTest::newRow("both calculations") << QStringList{"--torque", "--centroid", "-"};
+        QTest::newRow("no file") << QStringList{"--torque"};
+        QTest::newRow("json alone") << QStringList{"--json", "-"};
+        QTest::newRow("no threads") << QStringList{"--torque", "--threads", "0", "-"};
+        QTest::newRow("threads not a number") << QStringList{"--torque", "--threads", "many", "-"};
+        QTest::newRow("threads without a value") << QStringList{"--torque", "--threads"};
+    }
+    void UsageErrorsGiveTheHelpAndStatusTwo()
+    {
+        QFETCH(QStringList, arguments);
+        const Finished help = program_.Run({"--help"});
+        const Finished f = program_.Run(arguments, "1\r\n");
+        QVERIFY(!f.crashed);
+        QCOMPARE(f.status, 2);
+        QCOMPARE(f.out, QByteArray());
+        QVERIFY(f.err.startsWith("orvikal: "));
+        QVERIFY2(f.err.endsWith("\n\n" + help.out), f.err.constData());
+    }
+
+    void HelpAndVersionAnswerWithoutADisplay()
+    {
+        const Finished help = program_.Run({"--help"});
+        QCOMPARE(help.status, 0);
+        QVERIFY(!help.crashed);
+        for (const char* option : {"--torque", "--centroid", "--json", "--threads <N>", "--version", "[FILE...]"}) {
+            QVERIFY2(help.out.contains(option), option);
+        }
+        QCOMPARE(help.err, QByteArray());
+        QCOMPARE(program_.Run({"-h"}).out, help.out);
+        const Finished version = program_.Run({"--version"});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QByteArray("orvikal " ORVIKAL_VERSION "\n"));
+        QCOMPARE(version.err, QByteArray());
+    }
+
+    void NothingIsWrittenAnywhere()
+    {
+        const QString path = WriteFile(files_, QStringLiteral("quiet.txt"), "1,1,1,1\r\n");
+        QCOMPARE(program_.Run({"--centroid", path}).status, 0);
+        QCOMPARE(program_.Run({"--help"}).status, 0);
+        QCOMPARE(QDir(program_.Home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+    }
+
+    void NoDisplayGivesOneLineAndStatusOne_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("nothing names a display") << QString() << QString();
+        QTest::newRow("a display that is not there") << QStringLiteral("xcb") << QStringLiteral(":97");
+    }
+    void NoDisplayGivesOneLineAndStatusOne()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        Program program;
+        if (!platform.isEmpty()) {
+            program.Environment().insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+            program.Environment().insert(QStringLiteral("DISPLAY"), display);
+        }
+        const Finished f = program.Run({});
+        QVERIFY(!f.crashed);
+        QCOMPARE(f.status, 1);
+        QCOMPARE(f.err, QByteArray(kNoDisplayLine));
+        QCOMPARE(f.out, QByteArray());
+    }
+
+private:
+    bool GermanLocale() const
+    {
+        const bool available = QDir(qEnvironmentVariable("LOCPATH")).exists(QStringLiteral("de_DE.UTF-8")) ||
+                               QDir(QStringLiteral("/usr/lib/locale/de_DE.utf8")).exists();
+        if (!available && qEnvironmentVariableIsSet("ORVIKAL_REQUIRE_DE_LOCALE")) {
+            qFatal("de_DE.UTF-8 is required but not available");
+        }
+        return available;
+    }
+
+    Program program_;
+    QTemporaryDir files_;
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "command_line_test.moc"

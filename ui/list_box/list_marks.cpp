@@ -1,0 +1,187 @@
+#include "ui/list_box/list_marks.h"
+
+#include "calc/lists/list_readings.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolTip>
+
+#include <string_view>
+
+namespace orvikal::ui {
+
+namespace {
+
+const QColor kPartReadBackground(255, 214, 214);
+
+// Start and length of each line of a paragraph: a long list keeps several
+// lines in one, split by line separators.
+template <typename OnLine>
+void ForEachLineOf(const QString& paragraph, OnLine onLine)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= paragraph.size(); ++i) {
+        if (i == paragraph.size() || paragraph[i] == QChar::LineSeparator) {
+            onLine(start, i - start);
+            start = i + 1;
+        }
+    }
+}
+
+// The line as the calculation reads it: in the desktop's encoding, the same
+// bytes the list press hands over.
+std::string_view AsLine(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+int NumbersRead(const QString& line, ListPattern pattern)
+{
+    return NumbersInLine(AsLine(line.toLocal8Bit()), pattern);
+}
+
+bool LinePartRead(const QString& line, ListPattern pattern)
+{
+    return IsPartRead(AsLine(line.toLocal8Bit()), pattern);
+}
+
+QTextEdit::ExtraSelection MarkAt(const QTextBlock& block, int position)
+{
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(block);
+    mark.cursor.setPosition(block.position() + position);
+    mark.format.setBackground(kPartReadBackground);
+    mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+    return mark;
+}
+
+// A mark with no selection colours its whole display line, across the box;
+// a line that wraps gets one for each of its display lines.
+void AppendMarks(QList<QTextEdit::ExtraSelection>& marks, const QTextBlock& block, qsizetype start, qsizetype length)
+{
+    const QTextLayout* layout = block.layout();
+    bool any = false;
+    for (int i = 0; layout != nullptr && i < layout->lineCount(); ++i) {
+        const int lineStart = layout->lineAt(i).textStart();
+        if (lineStart >= start && lineStart < start + length) {
+            marks.append(MarkAt(block, lineStart));
+            any = true;
+        } else if (lineStart < start && lineStart + layout->lineAt(i).textLength() > start) {
+            marks.append(MarkAt(block, static_cast<int>(start)));
+            any = true;
+        }
+    }
+    if (!any) {
+        marks.append(MarkAt(block, static_cast<int>(start)));
+    }
+}
+
+bool SameMarks(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit::ExtraSelection>& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].cursor.position() != b[i].cursor.position()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString PartReadTip(int read, int wanted)
+{
+    return QStringLiteral("只读到 %1 个数，需要 %2 个 Only %1 of %2 numbers read").arg(read).arg(wanted);
+}
+
+ListMarks::ListMarks(QPlainTextEdit& memo, ListPattern pattern)
+    : QObject(&memo), memo_(memo), pattern_(pattern), timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    timer_->setInterval(0);
+    connect(timer_, &QTimer::timeout, this, &ListMarks::Refresh);
+    connect(memo.document(), &QTextDocument::contentsChange, this, &ListMarks::Schedule);
+    connect(memo.verticalScrollBar(), &QScrollBar::valueChanged, this, &ListMarks::Schedule);
+    // A new text may bring a new document.
+    connect(&memo, &QPlainTextEdit::textChanged, this, &ListMarks::Schedule);
+    memo.viewport()->installEventFilter(this);
+}
+
+void ListMarks::Schedule()
+{
+    timer_->start();
+}
+
+void ListMarks::Refresh()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    QWidget& viewport = *memo_.viewport();
+    const QTextBlock first = memo_.cursorForPosition(QPoint(0, 0)).block();
+    const QTextBlock last = memo_.cursorForPosition(QPoint(0, viewport.height())).block();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QString paragraph = block.text();
+        ForEachLineOf(paragraph, [&](qsizetype start, qsizetype length) {
+            if (LinePartRead(paragraph.mid(start, length), pattern_)) {
+                AppendMarks(marks, block, start, length);
+            }
+        });
+        if (block == last) {
+            break;
+        }
+    }
+    // Setting them repaints the box, so only a change does.
+    if (!SameMarks(marks, memo_.extraSelections())) {
+        memo_.setExtraSelections(marks);
+    }
+}
+
+bool ListMarks::ShowTip(const QPoint& at, const QPoint& globalAt)
+{
+    const QTextCursor cursor = memo_.cursorForPosition(at);
+    // Below the last line the nearest place is still found: no tip there.
+    const QRect caret = memo_.cursorRect(cursor);
+    if (at.y() < caret.top() || at.y() > caret.bottom()) {
+        return false;
+    }
+    const QTextBlock block = cursor.block();
+    const QString paragraph = block.text();
+    const qsizetype inBlock = cursor.position() - block.position();
+    bool tipped = false;
+    ForEachLineOf(paragraph, [&](qsizetype start, qsizetype length) {
+        if (tipped || inBlock < start || inBlock > start + length) {
+            return;
+        }
+        const QString line = paragraph.mid(start, length);
+        if (LinePartRead(line, pattern_)) {
+            QToolTip::showText(globalAt, PartReadTip(NumbersRead(line, pattern_), PatternNumbers(pattern_)),
+                               memo_.viewport());
+            tipped = true;
+        }
+    });
+    return tipped;
+}
+
+bool ListMarks::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        Schedule();
+    } else if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (!ShowTip(help->pos(), help->globalPos())) {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace orvikal::ui

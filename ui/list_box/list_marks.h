@@ -1,0 +1,45 @@
+// Marks the lines of a list box that the calculation reads only in part: a
+// light red background through the box's extra selections, so the text, its
+// undo history and the saved bytes never change, and a bilingual tooltip
+// over such a line saying how many numbers it gave.
+#pragma once
+
+#include "calc/lists/list_lines.h"
+#include "calc/lists/list_results.h"
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QTimer;
+
+namespace orvikal::ui {
+
+// The tooltip over a line that gave `read` of the `wanted` numbers.
+QString PartReadTip(int read, int wanted);
+
+class ListMarks final : public QObject {
+    Q_OBJECT
+public:
+    // Watches memo for as long as both live; memo becomes the parent.
+    ListMarks(QPlainTextEdit& memo, ListPattern pattern);
+
+    // Marks the lines shown now. Runs by itself, once per turn of the event
+    // loop, after the text changes, scrolls or the box is resized; only the
+    // paragraphs on screen are read, so a million-line list costs no more
+    // than a short one.
+    void Refresh();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Schedule();
+    bool ShowTip(const QPoint& at, const QPoint& globalAt);
+
+    QPlainTextEdit& memo_;
+    ListPattern pattern_;
+    QTimer* timer_;
+};
+
+}  // namespace orvikal::ui

@@ -1,0 +1,204 @@
+// A list box's text against the list text of the files: what goes in comes
+// back out byte for byte, and what the box could not keep is refused.
+#include "ui/list_box/list_text.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <optional>
+#include <string>
+
+using namespace orvikal::ui;
+
+Q_DECLARE_METATYPE(orvikal::ui::ListEncoding)
+
+namespace {
+
+// The bytes a list file holds after a round trip through a real list box,
+// saved in the encoding it was read in.
+std::string ThroughBox(const std::string& file)
+{
+    const std::optional<ShownList> shown = ShownText(file);
+    if (!shown) {
+        return "<refused>";
+    }
+    QPlainTextEdit memo;
+    memo.setPlainText(shown->text);
+    return ListText(memo, shown->encoding);
+}
+
+// "质量 5" and "力矩" as a Chinese Windows desktop writes them.
+const QByteArray kGbMass = "\xD6\xCA\xC1\xBF 5";
+const QByteArray kGbTorque = "\xC1\xA6\xBE\xD8";
+
+}  // namespace
+
+class ListTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void FilesComeBackByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("lines without a last break") << QByteArray("10\r\n-15\r\n25");
+        QTest::newRow("a last break and an empty line") << QByteArray("1,2,3,4\r\n\r\n");
+        QTest::newRow("blank lines") << QByteArray("\r\n\r\n\r\n");
+        QTest::newRow("a no-break space") << QByteArray("1\xC2\xA0\r\n2");
+        QTest::newRow("a byte-order mark first") << QByteArray(
+            "\xEF\xBB\xBF"
+            "5\r\n");
+        QTest::newRow("Chinese remarks") << QByteArray("3 \xE5\x8F\xB7\r\n");
+        QTest::newRow("a tab") << QByteArray("1\t2\r\n");
+        QTest::newRow("GBK remarks") << "1,0,0,1 " + kGbMass + "\r\n10 " + kGbTorque + "\r\n";
+        QTest::newRow("a GB18030 four-byte character") << QByteArray("\x81\x30\x81\x30 1\r\n");
+    }
+    void FilesComeBackByteForByte()
+    {
+        QFETCH(QByteArray, file);
+        QCOMPARE(ThroughBox(file.toStdString()), file.toStdString());
+    }
+
+    void ALongListIsGroupedAndStillComesBackWhole()
+    {
+        std::string file;
+        for (int i = 0; i < kGroupLinesFrom + 7; ++i) {
+            file += std::to_string(i) + "\r\n";
+        }
+        const std::optional<ShownList> shown = ShownText(file);
+        QVERIFY(shown.has_value());
+        QVERIFY(shown->text.contains(QChar::LineSeparator));
+        QCOMPARE(shown->text.count(u'\n'), (kGroupLinesFrom + 7) / kLinesPerParagraph);
+        QCOMPARE(ThroughBox(file), file);
+    }
+
+    void AShortListIsNotGrouped()
+    {
+        const std::optional<ShownList> shown = ShownText("1\r\n2\r\n3\r\n");
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->text, QStringLiteral("1\n2\n3\n"));
+    }
+
+    // UTF-8 first: the legacy encoding is only for bytes that are not UTF-8,
+    // whose Chinese then shows as the characters it stands for.
+    void TheEncodingIsTheDesktopsOrTheLegacyChineseOne_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<ListEncoding>("encoding");
+        QTest::newRow("ASCII") << QByteArray("1,2,3,4\r\n") << "1,2,3,4\n" << ListEncoding::Desktop;
+        QTest::newRow("UTF-8 Chinese") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 5")
+                                       << QStringLiteral("质量 5") << ListEncoding::Desktop;
+        QTest::newRow("GBK Chinese") << kGbMass << QStringLiteral("质量 5") << ListEncoding::Gb18030;
+        QTest::newRow("GBK after many ASCII lines")
+            << QByteArray("7\r\n").repeated(1000) + kGbTorque << QString("7\n").repeated(1000) + QStringLiteral("力矩")
+            << ListEncoding::Gb18030;
+    }
+    void TheEncodingIsTheDesktopsOrTheLegacyChineseOne()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        QFETCH(ListEncoding, encoding);
+        const std::optional<ShownList> list = ShownText(file.toStdString());
+        QVERIFY(list.has_value());
+        QCOMPARE(list->text, shown);
+        QCOMPARE(list->encoding, encoding);
+    }
+
+    // Text typed into a list read as GB18030 is saved in it too.
+    void AnEditedLegacyListSavesInItsEncoding()
+    {
+        const std::optional<ShownList> shown = ShownText(kGbTorque.toStdString());
+        QVERIFY(shown.has_value());
+        QPlainTextEdit memo;
+        memo.setPlainText(shown->text + QStringLiteral("\n质量"));
+        QCOMPARE(ListText(memo, shown->encoding), (kGbTorque + "\r\n" + kGbMass.left(4)).toStdString());
+    }
+
+    void WhatTheBoxCannotKeepIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("invalid UTF-8 and GB18030") << QByteArray("1\r\n\xFF\xFE\x80\r\n");
+        QTest::newRow("a cut multi-byte character") << QByteArray("1\r\n\xE5");
+        QTest::newRow("a cut GB18030 four-byte character") << QByteArray("1\r\n\x81\x30\x81");
+        QTest::newRow("GB18030 with a byte above its range") << kGbMass + "\xFF";
+        QTest::newRow("a picture's header, GB18030 with a control character")
+            << QByteArray("\x89PNG\n\x1A\n");
+        QTest::newRow("a line separator") << QByteArray(
+            "1\xE2\x80\xA8"
+            "2");
+        QTest::newRow("a paragraph separator") << QByteArray(
+            "1\xE2\x80\xA9"
+            "2");
+        QTest::newRow("a non-character the box breaks at") << QByteArray(
+            "1\xEF\xB7\x90"
+            "2");
+    }
+    void WhatTheBoxCannotKeepIsRefused()
+    {
+        QFETCH(QByteArray, file);
+        QVERIFY(!ShownText(file.toStdString()).has_value());
+    }
+
+    void ALongLineIsShownInPiecesAndComesBackWhole_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("pieces");
+        const QString digits(3 * kLongLinePiece + 5, u'7');
+        QTest::newRow("digits") << digits << 4;
+        QTest::newRow("just one piece long") << QString(kLongLinePiece, u'7') << 1;
+        QTest::newRow("words, cut after a blank") << QString("12.5 ").repeated(2 * kLongLinePiece / 5 + 3) << 3;
+        QString pairs = QString(kLongLinePiece - 1, u'7');
+        for (int i = 0; i < kLongLinePiece; ++i) {
+            pairs += QString::fromUtf8("\xF0\xA0\x80\x80");  // one character, two UTF-16 units
+        }
+        QTest::newRow("characters of two units across the cut") << pairs << 3;
+    }
+    void ALongLineIsShownInPiecesAndComesBackWhole()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, pieces);
+        const std::string file = ("1\r\n" + line + "\r\n2\r\n").toStdString();
+        const std::optional<ShownList> shown = ShownText(file);
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->text.count(QChar(kPieceJoiner)), pieces - 1);
+        QPlainTextEdit memo;
+        memo.setPlainText(shown->text);
+        QCOMPARE(memo.document()->blockCount(), pieces + 3);
+        for (QTextBlock block = memo.document()->firstBlock(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= kLongLinePiece + 2);
+            QVERIFY(!block.text().startsWith(QChar(0xDC00)));
+        }
+        QCOMPARE(BoxText(memo), "1\n" + line + "\n2\n");
+        QCOMPARE(ListText(memo), file);
+    }
+
+    // The joiner is the box's own: a file holding one would not come back.
+    void AFileHoldingTheJoinerIsRefused()
+    {
+        QVERIFY(!ShownText("1\xE2\x81\xA0\r\n").has_value());
+    }
+
+    // A joiner left inside a paragraph, where a Backspace at a piece's start
+    // has joined two pieces, is dropped; only one before a break joins.
+    void BoxTextDropsJoinersAndTheBreaksAfterThem()
+    {
+        QPlainTextEdit memo;
+        const QString joiner(QChar{kPieceJoiner});
+        memo.setPlainText("12" + joiner + QChar(QChar::ParagraphSeparator) + "34" + joiner + "56\n7" + joiner);
+        QCOMPARE(BoxText(memo), QStringLiteral("123456\n7"));
+    }
+
+    void BoxTextHasALineFeedForEveryBreakAndKeepsNoBreakSpaces()
+    {
+        QPlainTextEdit memo;
+        memo.setPlainText(QStringLiteral("1\u00A0\n2") + QChar(QChar::LineSeparator) + QStringLiteral("3"));
+        QCOMPARE(BoxText(memo), QStringLiteral("1\u00A0\n2\n3"));
+        QCOMPARE(ListText(memo), std::string("1\xC2\xA0\r\n2\r\n3"));
+    }
+};
+
+QTEST_MAIN(ListTextTest)
+#include "list_text_test.moc"

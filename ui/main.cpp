@@ -1,6 +1,0 @@
-#include "ui/app.h"
-
-int main(int argc, char** argv)
-{
-    return orvikal::ui::RunApplication(argc, argv);
-}

@@ -1,0 +1,421 @@
+#include "ui/views/centroid_view.h"
+
+#include <QButtonGroup>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvikal::ui {
+
+namespace {
+
+const QColor kDiscColour(40, 100, 200);
+const QColor kHollowColour(200, 60, 40);
+const QColor kCentreColour(220, 0, 0);
+const QColor kGridColour(225, 225, 225);
+const QColor kAxisColour(120, 120, 120);
+const QColor kDensityLow(170, 200, 240);
+const QColor kDensityHigh(10, 40, 120);
+
+constexpr double kSmallestRadius = 2.0;
+constexpr double kLargestRadius = 12.0;
+constexpr double kCentreArm = 6.0;
+constexpr int kTickSpacing = 56;  // pixels between ticks, at least
+constexpr int kMargin = 4;
+
+struct PlaneRow {
+    Plane plane;
+    const char* caption;
+    double PointMass::*across;
+    double PointMass::*up;
+    std::size_t acrossExtent;  // 0, 1, 2: x, y, z
+    std::size_t upExtent;
+    double CentroidRecord::*centreAcross;
+    double CentroidRecord::*centreUp;
+};
+
+constexpr PlaneRow kPlanes[] = {
+    {Plane::XY, "x–y", &PointMass::x, &PointMass::y, 0, 1, &CentroidRecord::TotalX, &CentroidRecord::TotalY},
+    {Plane::XZ, "x–z", &PointMass::x, &PointMass::z, 0, 2, &CentroidRecord::TotalX, &CentroidRecord::TotalZ},
+    {Plane::YZ, "y–z", &PointMass::y, &PointMass::z, 1, 2, &CentroidRecord::TotalY, &CentroidRecord::TotalZ},
+};
+
+const PlaneRow& RowOf(Plane plane)
+{
+    return kPlanes[static_cast<int>(plane)];
+}
+
+bool IsFinite(const PointMass& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.m);
+}
+
+struct Range {
+    long double lo = std::numeric_limits<long double>::infinity();
+    long double hi = -std::numeric_limits<long double>::infinity();
+    void Take(double v)
+    {
+        if (std::isfinite(v)) {
+            lo = std::min<long double>(lo, v);
+            hi = std::max<long double>(hi, v);
+        }
+    }
+    bool Empty() const { return !(hi >= lo); }
+    long double Width() const { return hi - lo; }
+    // A range of one value gets a width of its own, so a single point or a
+    // line of points still has a scale.
+    void Widen(long double width)
+    {
+        const long double middle = (lo + hi) / 2;
+        lo = middle - width / 2;
+        hi = middle + width / 2;
+    }
+};
+
+int Ticks(double length)
+{
+    return std::max(1, static_cast<int>(length) / kTickSpacing);
+}
+
+QColor Blend(const QColor& low, const QColor& high, double t)
+{
+    const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(mix(low.red(), high.red()), mix(low.green(), high.green()), mix(low.blue(), high.blue()));
+}
+
+}  // namespace
+
+struct CentroidView::Frame {
+    QRectF plot;  // where the points go
+    PlotAxis across;
+    PlotAxis up;
+};
+
+CentroidView::CentroidView(QWidget* parent) : PlotView(parent)
+{
+    setAccessibleName(QStringLiteral("质点分布图 Point masses view"));
+}
+
+CentroidView::~CentroidView() = default;
+
+void CentroidView::Show(std::vector<PointMass> points, const CentroidRecord& record)
+{
+    points_ = std::move(points);
+    record_ = record;
+    // One pass in locals: a million points take a few milliseconds.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double most = 0.0;
+    double xLo = kInf;
+    double yLo = kInf;
+    double zLo = kInf;
+    double xHi = -kInf;
+    double yHi = -kInf;
+    double zHi = -kInf;
+    for (const PointMass& p : points_) {
+        if (!IsFinite(p)) {
+            continue;
+        }
+        most = std::max(most, std::abs(p.m));
+        xLo = std::min(xLo, p.x);
+        xHi = std::max(xHi, p.x);
+        yLo = std::min(yLo, p.y);
+        yHi = std::max(yHi, p.y);
+        zLo = std::min(zLo, p.z);
+        zHi = std::max(zHi, p.z);
+    }
+    mostMass_ = most;
+    extents_ = {Extent{xLo, xHi}, Extent{yLo, yHi}, Extent{zLo, zHi}};
+    shown_ = true;
+    MakePlaneSwitch();
+    Describe();
+    Redraw();
+}
+
+void CentroidView::SetPlane(Plane plane)
+{
+    if (plane_ == plane) {
+        return;
+    }
+    plane_ = plane;
+    if (QToolButton* button = PlaneButton(plane)) {
+        button->setChecked(true);
+    }
+    Describe();
+    Redraw();
+}
+
+QToolButton* CentroidView::PlaneButton(Plane plane) const
+{
+    return planeButtons_[static_cast<std::size_t>(plane)];
+}
+
+void CentroidView::MakePlaneSwitch()
+{
+    if (planes_ != nullptr) {
+        return;
+    }
+    planes_ = new QButtonGroup(this);
+    for (const PlaneRow& row : kPlanes) {
+        auto* button = new QToolButton(this);
+        const QString caption = QString::fromUtf8(row.caption);
+        button->setText(caption);
+        button->setCheckable(true);
+        button->setChecked(row.plane == plane_);
+        button->setAutoRaise(true);
+        button->setAccessibleName(QStringLiteral("投影平面 ") + caption + QStringLiteral(" Projection plane ") + caption);
+        button->setToolTip(button->accessibleName());
+        button->setFocusPolicy(Qt::TabFocus);
+        planes_->addButton(button, static_cast<int>(row.plane));
+        planeButtons_[static_cast<std::size_t>(row.plane)] = button;
+        button->show();
+    }
+    connect(planes_, &QButtonGroup::idClicked, this, [this](int id) { SetPlane(static_cast<Plane>(id)); });
+    PlaceSwitch();
+}
+
+void CentroidView::PlaceSwitch()
+{
+    if (planes_ == nullptr) {
+        return;
+    }
+    // Side by side at the top right, beside the caption.
+    const int height = fontMetrics().height() + kMargin;
+    int left = width();
+    for (const QToolButton* button : planeButtons_) {
+        left -= button->sizeHint().width();
+    }
+    for (QToolButton* button : planeButtons_) {
+        const int w = button->sizeHint().width();
+        button->setGeometry(left, 0, w, height);
+        left += w;
+    }
+}
+
+void CentroidView::resizeEvent(QResizeEvent* event)
+{
+    PlotView::resizeEvent(event);
+    PlaceSwitch();
+}
+
+CentroidView::Frame CentroidView::Framing() const
+{
+    // The tick labels decide the column's width, and the scale the labels.
+    const Frame first = Framing(TickColumn(-1, 1, 1));
+    return Framing(TickColumn(first.up.Lo(), first.up.Hi(), Ticks(first.plot.height())));
+}
+
+CentroidView::Frame CentroidView::Framing(double left) const
+{
+    const PlaneRow& row = RowOf(plane_);
+    Range across{extents_[row.acrossExtent].lo, extents_[row.acrossExtent].hi};
+    Range up{extents_[row.upExtent].lo, extents_[row.upExtent].hi};
+    across.Take(record_.*row.centreAcross);
+    up.Take(record_.*row.centreUp);
+    if (across.Empty() || up.Empty()) {
+        across = {-1, 1};
+        up = {-1, 1};
+    }
+    const QFontMetricsF metrics(font());
+    const QRectF free = BelowCaption();
+    const qreal labelHeight = metrics.height();
+    // Room on the left for the tick labels, below for one line of them.
+    QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin,
+                free.height() - labelHeight - 2 * kMargin);
+    const qreal inset = DrawsDensity() ? 1.0 : kLargestRadius;
+    const QRectF inner = plot.adjusted(inset, inset, -inset, -inset);
+    // Equal units both ways: the wider of the two needs decides the scale.
+    const long double needAcross = across.Width() / inner.width();
+    const long double needUp = up.Width() / inner.height();
+    long double perPixel = std::max(needAcross, needUp);
+    if (!(perPixel > 0)) {
+        const long double size = std::max({std::abs(across.lo), std::abs(up.lo), 1.0L});
+        perPixel = size / std::min(inner.width(), inner.height());
+    }
+    across.Widen(perPixel * plot.width());
+    up.Widen(perPixel * plot.height());
+    return {plot, PlotAxis(across.lo, across.hi, plot.left(), plot.right()),
+            PlotAxis(up.lo, up.hi, plot.bottom(), plot.top())};
+}
+
+QPointF CentroidView::PixelOf(const PointMass& point) const
+{
+    const PlaneRow& row = RowOf(plane_);
+    const Frame frame = Framing();
+    return {frame.across.Pixel(point.*row.across), frame.up.Pixel(point.*row.up)};
+}
+
+QPointF CentroidView::CentrePixel() const
+{
+    const PlaneRow& row = RowOf(plane_);
+    const Frame frame = Framing();
+    return {frame.across.Pixel(record_.*row.centreAcross), frame.up.Pixel(record_.*row.centreUp)};
+}
+
+double CentroidView::DiscRadius(double mass) const
+{
+    if (!(mostMass_ > 0)) {
+        return kSmallestRadius;
+    }
+    // The disc's area, not its radius, follows the mass.
+    return kSmallestRadius + (kLargestRadius - kSmallestRadius) * std::sqrt(std::abs(mass) / mostMass_);
+}
+
+void CentroidView::Draw(QPainter& painter) const
+{
+    const Frame frame = Framing();
+    DrawCaption(painter, QStringLiteral("质点分布图 Point masses (m)"));
+    DrawAxes(painter, frame);
+    painter.save();
+    painter.setClipRect(frame.plot);
+    if (DrawsDensity()) {
+        DrawDensity(painter, frame);
+    } else {
+        DrawDiscs(painter, frame);
+    }
+    painter.restore();
+    DrawCentre(painter, frame);
+}
+
+void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
+{
+    const QFontMetricsF metrics(font());
+    painter.setPen(kGridColour);
+    const auto acrossTicks = TickValues(frame.across.Lo(), frame.across.Hi(), Ticks(frame.plot.width()));
+    const auto upTicks = TickValues(frame.up.Lo(), frame.up.Hi(), Ticks(frame.plot.height()));
+    for (double t : acrossTicks) {
+        const double x = frame.across.Pixel(t);
+        painter.drawLine(QPointF(x, frame.plot.top()), QPointF(x, frame.plot.bottom()));
+    }
+    for (double t : upTicks) {
+        const double y = frame.up.Pixel(t);
+        painter.drawLine(QPointF(frame.plot.left(), y), QPointF(frame.plot.right(), y));
+    }
+    painter.setPen(kAxisColour);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.plot);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (double t : acrossTicks) {
+        const QString text = NumberText(t);
+        const double x = frame.across.Pixel(t) - metrics.horizontalAdvance(text) / 2;
+        painter.drawText(QPointF(x, frame.plot.bottom() + kMargin + metrics.ascent()), text);
+    }
+    for (double t : upTicks) {
+        const QString text = NumberText(t);
+        const QRectF box(0, frame.up.Pixel(t) - metrics.height() / 2, frame.plot.left() - kMargin, metrics.height());
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+}
+
+void CentroidView::DrawDiscs(QPainter& painter, const Frame& frame) const
+{
+    const PlaneRow& row = RowOf(plane_);
+    // The heavy ones first, so the light ones stay visible on top.
+    std::vector<std::size_t> order;
+    order.reserve(points_.size());
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (IsFinite(points_[i])) {
+            order.push_back(i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return std::abs(points_[a].m) > std::abs(points_[b].m); });
+    QColor fill = kDiscColour;
+    fill.setAlpha(170);
+    for (std::size_t i : order) {
+        const PointMass& p = points_[i];
+        const QPointF at(frame.across.Pixel(p.*row.across), frame.up.Pixel(p.*row.up));
+        const double r = DiscRadius(p.m);
+        if (p.m < 0) {
+            painter.setPen(QPen(kHollowColour, 1.5));
+            painter.setBrush(Qt::NoBrush);
+        } else {
+            painter.setPen(QPen(kDiscColour.darker(130), 1.0));
+            painter.setBrush(fill);
+        }
+        painter.drawEllipse(at, r, r);
+    }
+}
+
+void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
+{
+    const PlaneRow& row = RowOf(plane_);
+    // One bin for each device pixel of the plot, so the picture stays crisp.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const int columns = std::max(1, static_cast<int>(frame.plot.width() * ratio));
+    const int rows = std::max(1, static_cast<int>(frame.plot.height() * ratio));
+    std::vector<std::uint32_t> bins(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    std::uint32_t most = 0;
+    for (const PointMass& p : points_) {
+        if (!IsFinite(p)) {
+            continue;
+        }
+        const double cx = (frame.across.QuickPixel(p.*row.across) - frame.plot.left()) * ratio;
+        const double cy = (frame.up.QuickPixel(p.*row.up) - frame.plot.top()) * ratio;
+        if (!(cx >= 0 && cx < columns && cy >= 0 && cy < rows)) {
+            continue;
+        }
+        std::uint32_t& bin =
+            bins[static_cast<std::size_t>(cy) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(cx)];
+        most = std::max(most, ++bin);
+    }
+    QImage density(columns, rows, QImage::Format_ARGB32_Premultiplied);
+    density.fill(Qt::transparent);
+    const double logMost = std::log1p(static_cast<double>(most));
+    for (int y = 0; y < rows; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(density.scanLine(y));
+        for (int x = 0; x < columns; ++x) {
+            const std::uint32_t count = bins[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                                             static_cast<std::size_t>(x)];
+            if (count != 0) {
+                const double t = logMost > 0 ? std::log1p(static_cast<double>(count)) / logMost : 1.0;
+                line[x] = Blend(kDensityLow, kDensityHigh, t).rgba();
+            }
+        }
+    }
+    density.setDevicePixelRatio(ratio);
+    painter.drawImage(frame.plot.topLeft(), density);
+}
+
+void CentroidView::DrawCentre(QPainter& painter, const Frame& frame) const
+{
+    const PlaneRow& row = RowOf(plane_);
+    const double a = record_.*row.centreAcross;
+    const double b = record_.*row.centreUp;
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        return;
+    }
+    const QPointF at(frame.across.Pixel(a), frame.up.Pixel(b));
+    painter.setPen(QPen(kCentreColour, 2.0));
+    painter.drawLine(at - QPointF(kCentreArm, kCentreArm), at + QPointF(kCentreArm, kCentreArm));
+    painter.drawLine(at - QPointF(kCentreArm, -kCentreArm), at + QPointF(kCentreArm, -kCentreArm));
+    const QString label = QStringLiteral("(") + NumberText(a) + QStringLiteral(", ") + NumberText(b) +
+                          QStringLiteral(")");
+    const QFontMetricsF metrics(font());
+    const qreal w = metrics.horizontalAdvance(label);
+    // Beside the cross, kept inside the plot.
+    qreal x = at.x() + kCentreArm + kMargin;
+    if (x + w > frame.plot.right()) {
+        x = std::max(frame.plot.left(), at.x() - kCentreArm - kMargin - w);
+    }
+    const qreal y = std::clamp(at.y() - kCentreArm, frame.plot.top() + metrics.ascent(), frame.plot.bottom());
+    // On a light ground, so it reads over the darkest density too.
+    QColor ground = Qt::white;
+    ground.setAlpha(200);
+    painter.fillRect(QRectF(x - 1, y - metrics.ascent(), w + 2, metrics.height()), ground);
+    painter.drawText(QPointF(x, y), label);
+}
+
+void CentroidView::Describe()
+{
+    const PlaneRow& row = RowOf(plane_);
+    setAccessibleDescription(QStringLiteral("%1 个质点，质心 (%2, %3)，平面 %4 %1 point masses, centre (%2, %3), plane %4")
+                                 .arg(points_.size())
+                                 .arg(NumberText(record_.*row.centreAcross), NumberText(record_.*row.centreUp),
+                                      QString::fromUtf8(row.caption)));
+}
+
+}  // namespace orvikal::ui

@@ -1,0 +1,195 @@
+#include "ui/views/plot_view.h"
+
+#include "calc/number/errors.h"
+#include "calc/number/number_text.h"
+#include "ui/desktop/exception_guard.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvikal::ui {
+
+namespace {
+
+constexpr int kCaptionGap = 4;
+constexpr int kTickGap = 4;
+
+}  // namespace
+
+PlotAxis::PlotAxis(long double lo, long double hi, double from, double to)
+    : lo_(lo),
+      hi_(hi),
+      from_(from),
+      scale_((hi > lo ? static_cast<long double>(to - from) / (hi - lo) : 0.0L)),
+      quickLo_(static_cast<double>(lo)),
+      quickScale_(static_cast<double>(scale_))
+{
+}
+
+double PlotAxis::Pixel(double value) const
+{
+    return static_cast<double>(static_cast<long double>(from_) + (static_cast<long double>(value) - lo_) * scale_);
+}
+
+std::vector<double> TickValues(long double lo, long double hi, int most)
+{
+    std::vector<double> ticks;
+    if (!(hi > lo) || most < 1) {
+        return ticks;
+    }
+    const long double raw = (hi - lo) / most;
+    const long double magnitude = std::pow(10.0L, std::floor(std::log10(raw)));
+    long double step = magnitude * 10;
+    for (const long double factor : {1.0L, 2.0L, 5.0L}) {
+        if (magnitude * factor >= raw) {
+            step = magnitude * factor;
+            break;
+        }
+    }
+    // Counted in whole steps, so no tick drifts off its round value.
+    const long double first = std::ceil(lo / step);
+    const long double last = std::floor(hi / step);
+    for (long double k = first; k <= last && ticks.size() <= static_cast<std::size_t>(most) + 1; k += 1) {
+        const double tick = static_cast<double>(k * step);
+        if (std::isfinite(tick)) {
+            ticks.push_back(tick);
+        }
+    }
+    return ticks;
+}
+
+QString NumberText(double value)
+{
+    return QString::fromLocal8Bit(FormatQuantity(value));
+}
+
+PlotView::PlotView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+PlotView::~PlotView() = default;
+
+void PlotView::SetServices(MessageService& messages, FileDialogService& files)
+{
+    messages_ = &messages;
+    files_ = &files;
+}
+
+QImage PlotView::Picture()
+{
+    if (!HasPicture()) {
+        return {};
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (picture_.size() != pixels || !qFuzzyCompare(picture_.devicePixelRatio(), ratio)) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::white);
+        QPainter painter(&picture_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(font());
+        Draw(painter);
+    }
+    return picture_;
+}
+
+void PlotView::Redraw()
+{
+    picture_ = QImage();
+    update();
+}
+
+void PlotView::DrawCaption(QPainter& painter, const QString& caption) const
+{
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(0, 0, width(), fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+}
+
+qreal PlotView::TickColumn(long double lo, long double hi, int most) const
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = metrics.horizontalAdvance(QStringLiteral("-0.00"));
+    for (double tick : TickValues(lo, hi, most)) {
+        widest = std::max(widest, metrics.horizontalAdvance(NumberText(tick)));
+    }
+    // Never more than half the view, whatever the numbers.
+    return std::min(widest + kTickGap, width() / 2.0);
+}
+
+QRectF PlotView::BelowCaption() const
+{
+    const qreal top = fontMetrics().height() + kCaptionGap;
+    return {0, top, static_cast<qreal>(width()), height() - top};
+}
+
+void PlotView::paintEvent(QPaintEvent* /*event*/)
+{
+    if (!HasPicture()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), Picture());
+}
+
+void PlotView::resizeEvent(QResizeEvent* event)
+{
+    picture_ = QImage();
+    QWidget::resizeEvent(event);
+}
+
+void PlotView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        picture_ = QImage();
+    }
+    QWidget::changeEvent(event);
+}
+
+QMenu& PlotView::ContextMenu()
+{
+    if (menu_ == nullptr) {
+        menu_ = new QMenu(this);
+        menu_->setFont(font());
+        QAction* save = menu_->addAction(QStringLiteral("保存图片 Save Picture..."));
+        if (messages_ != nullptr) {
+            ExceptionSafeConnect(*messages_, save, &QAction::triggered, this, &PlotView::SavePicture);
+        }
+    }
+    return *menu_;
+}
+
+void PlotView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!HasPicture() || files_ == nullptr) {
+        return;
+    }
+    ContextMenu().popup(event->globalPos());
+}
+
+void PlotView::SavePicture()
+{
+    if (!HasPicture() || files_ == nullptr) {
+        return;
+    }
+    const std::optional<FileDialogState> chosen = files_->GetSavePictureName(this, pictureDlg_);
+    if (!chosen) {
+        return;
+    }
+    pictureDlg_ = *chosen;
+    // Written aside and put in place whole, so a failed save leaves an old
+    // file as it was.
+    QSaveFile file(chosen->fileName);
+    if (!file.open(QIODevice::WriteOnly) || !Picture().save(&file, "PNG") || !file.commit()) {
+        throw EFCreateError("Cannot create file " + QFile::encodeName(chosen->fileName).toStdString());
+    }
+}
+
+}  // namespace orvikal::ui

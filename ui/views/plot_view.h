@@ -1,0 +1,96 @@
+// What the two list views share: a picture drawn once after a calculation
+// and kept until the next, HiDPI-crisp, with a caption, axes in the
+// calculator's number format and a context menu that saves it as PNG.
+#pragma once
+
+#include "ui/desktop/file_dialogs.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class QMenu;
+class QPainter;
+
+namespace orvikal::ui {
+
+class MessageService;
+
+// An axis that maps values to pixels. The range is kept in working precision
+// so the widest double range still has a finite width.
+class PlotAxis {
+public:
+    // lo..hi onto the pixels from..to (to may be below from, for y).
+    PlotAxis(long double lo, long double hi, double from, double to);
+    double Pixel(double value) const;
+    // The same in double arithmetic, for the million points of a density
+    // picture: within a small part of a pixel of Pixel, and not finite only
+    // where values far apart span more than the double range.
+    double QuickPixel(double value) const { return from_ + (value - quickLo_) * quickScale_; }
+    long double Lo() const { return lo_; }
+    long double Hi() const { return hi_; }
+
+private:
+    long double lo_;
+    long double hi_;
+    double from_;
+    long double scale_;
+    double quickLo_;
+    double quickScale_;
+};
+
+// Tick values between lo and hi: a 1, 2 or 5 times a power of ten apart, at
+// most about `most` of them.
+std::vector<double> TickValues(long double lo, long double hi, int most);
+
+// The text of a tick or a coordinate: the calculator's own number format.
+QString NumberText(double value);
+
+class PlotView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlotView(QWidget* parent = nullptr);
+    ~PlotView() override;
+
+    // The save-picture command's dialog and the error display of its faults.
+    void SetServices(MessageService& messages, FileDialogService& files);
+
+    // False until the first calculation: until then nothing is drawn.
+    virtual bool HasPicture() const = 0;
+    // The picture as the view shows it, at the screen's pixel ratio; a null
+    // image before the first calculation.
+    QImage Picture();
+    // Asks for a file name and writes the picture there as PNG.
+    void SavePicture();
+    // The context menu, made when it is first wanted.
+    QMenu& ContextMenu();
+    const FileDialogState& PictureDlg() const { return pictureDlg_; }
+
+protected:
+    // Draws the whole picture onto a blank area of the widget's size.
+    virtual void Draw(QPainter& painter) const = 0;
+    // The data changed: the picture is drawn again at the next paint.
+    void Redraw();
+    // How wide the column left of a plot must be for the tick labels of a
+    // value axis from lo to hi with at most `most` ticks.
+    qreal TickColumn(long double lo, long double hi, int most) const;
+    // The caption's line at the top, and the rectangle left below it.
+    void DrawCaption(QPainter& painter, const QString& caption) const;
+    QRectF BelowCaption() const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    MessageService* messages_ = nullptr;
+    FileDialogService* files_ = nullptr;
+    FileDialogState pictureDlg_;
+    QImage picture_;
+    QMenu* menu_ = nullptr;
+};
+
+}  // namespace orvikal::ui

@@ -1,0 +1,268 @@
+#include "ui/views/torque_view.h"
+
+#include "calc/number/number_text.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvikal::ui {
+
+namespace {
+
+const QColor kClockwiseColour(40, 100, 200);
+const QColor kAnticlockwiseColour(230, 140, 30);
+const QColor kSumColour(200, 0, 0);
+const QColor kGridColour(225, 225, 225);
+const QColor kAxisColour(120, 120, 120);
+
+constexpr int kTickSpacing = 40;
+constexpr int kMargin = 4;
+constexpr double kBarShare = 0.7;  // of its column a bar fills
+
+// The smallest and largest finite value of a run of values.
+struct Span {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void Take(double v)
+    {
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    bool Empty() const { return !(hi >= lo); }
+};
+
+int Ticks(double height)
+{
+    return std::max(1, static_cast<int>(height) / kTickSpacing);
+}
+
+}  // namespace
+
+struct TorqueView::Frame {
+    QRectF plot;
+    PlotAxis value;
+    std::size_t count;
+};
+
+TorqueView::TorqueView(QWidget* parent) : PlotView(parent)
+{
+    setAccessibleName(QStringLiteral("力矩图 Torques view"));
+}
+
+TorqueView::~TorqueView() = default;
+
+void TorqueView::Show(TorqueReadings readings, double total)
+{
+    readings_ = std::move(readings);
+    total_ = total;
+    Span values;
+    values.Take(0.0);
+    for (double v : readings_.torques) {
+        values.Take(v);
+    }
+    for (double v : readings_.runningSums) {
+        values.Take(v);
+    }
+    lowest_ = values.lo;
+    highest_ = values.hi;
+    shown_ = true;
+    setAccessibleDescription(QStringLiteral("%1 个力矩，总力矩 %2 %1 torques, total %2")
+                                 .arg(readings_.torques.size())
+                                 .arg(NumberText(total_)));
+    Redraw();
+}
+
+TorqueView::Frame TorqueView::Framing() const
+{
+    long double lo = lowest_;
+    long double hi = highest_;
+    if (!(hi > lo)) {
+        lo -= 1;
+        hi += 1;
+    }
+    // A little air above and below the tallest bars.
+    const long double air = (hi - lo) / 20;
+    lo -= air;
+    hi += air;
+    const QFontMetricsF metrics(font());
+    const QRectF free = BelowCaption();
+    // The total's label goes below the plot, beside the count.
+    const qreal height = free.height() - 2 * metrics.height() - 3 * kMargin;
+    const qreal left = TickColumn(lo, hi, Ticks(height));
+    const QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin, height);
+    return {plot, PlotAxis(lo, hi, plot.bottom(), plot.top()), readings_.torques.size()};
+}
+
+bool TorqueView::Summarises() const
+{
+    return static_cast<double>(readings_.torques.size()) > PlotArea().width();
+}
+
+QRectF TorqueView::PlotArea() const
+{
+    return Framing().plot;
+}
+
+double TorqueView::ValuePixel(double value) const
+{
+    return Framing().value.Pixel(value);
+}
+
+double TorqueView::LinePixel(std::size_t index) const
+{
+    const Frame frame = Framing();
+    const double count = static_cast<double>(std::max<std::size_t>(frame.count, 1));
+    if (Summarises()) {
+        const double column = std::floor(static_cast<double>(index) * frame.plot.width() / count);
+        return frame.plot.left() + column + 0.5;
+    }
+    return frame.plot.left() + (static_cast<double>(index) + 0.5) * frame.plot.width() / count;
+}
+
+void TorqueView::Draw(QPainter& painter) const
+{
+    const Frame frame = Framing();
+    DrawCaption(painter, QStringLiteral("力矩与累计和 Torques and running sum (N*m)"));
+    DrawAxes(painter, frame);
+    painter.save();
+    painter.setClipRect(frame.plot);
+    if (Summarises()) {
+        DrawColumns(painter, frame);
+    } else {
+        DrawBars(painter, frame);
+    }
+    painter.restore();
+    DrawTotal(painter, frame);
+}
+
+void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
+{
+    const QFontMetricsF metrics(font());
+    const auto ticks = TickValues(frame.value.Lo(), frame.value.Hi(), Ticks(frame.plot.height()));
+    painter.setPen(kGridColour);
+    for (double t : ticks) {
+        const double y = frame.value.Pixel(t);
+        painter.drawLine(QPointF(frame.plot.left(), y), QPointF(frame.plot.right(), y));
+    }
+    painter.setPen(kAxisColour);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.plot);
+    const double zero = frame.value.Pixel(0.0);
+    painter.drawLine(QPointF(frame.plot.left(), zero), QPointF(frame.plot.right(), zero));
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (double t : ticks) {
+        const QRectF box(0, frame.value.Pixel(t) - metrics.height() / 2, frame.plot.left() - kMargin,
+                         metrics.height());
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, NumberText(t));
+    }
+    // The first and the last line's number along the bottom.
+    const qreal baseline = frame.plot.bottom() + kMargin + metrics.ascent();
+    painter.drawText(QPointF(frame.plot.left(), baseline), QStringLiteral("1"));
+    const QString last = QString::fromLocal8Bit(FormatCount(static_cast<std::int32_t>(frame.count)));
+    painter.drawText(QPointF(frame.plot.right() - metrics.horizontalAdvance(last), baseline), last);
+}
+
+void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
+{
+    const double column = frame.plot.width() / static_cast<double>(std::max<std::size_t>(frame.count, 1));
+    const double barWidth = std::max(1.0, column * kBarShare);
+    const double zero = frame.value.Pixel(0.0);
+    painter.setPen(Qt::NoPen);
+    for (std::size_t i = 0; i < frame.count; ++i) {
+        const double v = readings_.torques[i];
+        if (!std::isfinite(v)) {
+            continue;
+        }
+        const double middle = frame.plot.left() + (static_cast<double>(i) + 0.5) * column;
+        const double top = frame.value.Pixel(v);
+        painter.setBrush(v >= 0 ? kClockwiseColour : kAnticlockwiseColour);
+        painter.drawRect(QRectF(QPointF(middle - barWidth / 2, std::min(top, zero)),
+                                QPointF(middle + barWidth / 2, std::max(top, zero))));
+    }
+    QPainterPath sum;
+    bool started = false;
+    for (std::size_t i = 0; i < frame.count; ++i) {
+        const double s = readings_.runningSums[i];
+        if (!std::isfinite(s)) {
+            started = false;
+            continue;
+        }
+        const QPointF at(frame.plot.left() + (static_cast<double>(i) + 0.5) * column, frame.value.Pixel(s));
+        if (started) {
+            sum.lineTo(at);
+        } else {
+            sum.moveTo(at);
+            started = true;
+        }
+    }
+    painter.setPen(QPen(kSumColour, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(sum);
+}
+
+void TorqueView::DrawColumns(QPainter& painter, const Frame& frame) const
+{
+    const int columns = std::max(1, static_cast<int>(frame.plot.width()));
+    const double zero = frame.value.Pixel(0.0);
+    const double count = static_cast<double>(frame.count);
+    std::size_t from = 0;
+    QPolygonF sumHigh;
+    QPolygonF sumLow;
+    for (int c = 0; c < columns; ++c) {
+        const auto to = static_cast<std::size_t>(std::floor(static_cast<double>(c + 1) * count / columns));
+        Span torques;
+        Span sums;
+        for (std::size_t i = from; i < std::min(to, frame.count); ++i) {
+            torques.Take(readings_.torques[i]);
+            sums.Take(readings_.runningSums[i]);
+        }
+        from = std::max(from, to);
+        const double x = frame.plot.left() + c + 0.5;
+        if (!torques.Empty()) {
+            if (torques.hi > 0) {
+                painter.setPen(QPen(kClockwiseColour, 1.0));
+                painter.drawLine(QPointF(x, zero), QPointF(x, frame.value.Pixel(torques.hi)));
+            }
+            if (torques.lo < 0) {
+                painter.setPen(QPen(kAnticlockwiseColour, 1.0));
+                painter.drawLine(QPointF(x, zero), QPointF(x, frame.value.Pixel(torques.lo)));
+            }
+        }
+        if (!sums.Empty()) {
+            sumHigh << QPointF(x, frame.value.Pixel(sums.hi));
+            sumLow << QPointF(x, frame.value.Pixel(sums.lo));
+        }
+    }
+    painter.setPen(QPen(kSumColour, 1.5));
+    painter.drawPolyline(sumHigh);
+    painter.drawPolyline(sumLow);
+}
+
+void TorqueView::DrawTotal(QPainter& painter, const Frame& frame) const
+{
+    const QFontMetricsF metrics(font());
+    const QString label = QStringLiteral("总力矩 Total ") + NumberText(total_);
+    painter.setPen(kSumColour);
+    painter.drawText(QRectF(frame.plot.left(), frame.plot.bottom() + 2 * kMargin + metrics.height(),
+                            frame.plot.width(), metrics.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, label);
+    if (frame.count == 0 || !std::isfinite(total_)) {
+        return;
+    }
+    // A dot where the running sum ends.
+    const double y = frame.value.Pixel(total_);
+    const double x = Summarises() ? frame.plot.right() - 0.5
+                                  : frame.plot.left() + (static_cast<double>(frame.count) - 0.5) *
+                                                             frame.plot.width() / static_cast<double>(frame.count);
+    painter.setBrush(kSumColour);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(x, y), 3.0, 3.0);
+}
+
+}  // namespace orvikal::ui

@@ -1,0 +1,579 @@
+#include "ui/window/main_window.h"
+
+#include "calc/number/errors.h"
+#include "calc/files/list_load.h"
+#include "calc/files/list_save.h"
+#include "calc/lists/text_readings.h"
+#include "calc/number/number_text.h"
+#include "ui/window/about_box.h"
+#include "ui/desktop/fonts.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/list_box/box_bytes.h"
+#include "ui/desktop/busy_cursor.h"
+#include "ui/window/press_on_enter.h"
+#include "ui/desktop/exception_guard.h"
+#include "ui/list_box/list_drop.h"
+#include "ui/list_box/list_marks.h"
+#include "ui/list_box/list_memory.h"
+#include "ui/window/list_results.h"
+#include "ui/list_box/list_text.h"
+#include "ui/window/menu_accelerators.h"
+#include "ui/window/panel_binding.h"
+#include "ui/list_box/piece_caret.h"
+#include "ui/desktop/screen_fit.h"
+#include "ui/window/status_panels.h"
+#include "ui/views/centroid_view.h"
+#include "ui/views/torque_view.h"
+#include "ui/window/auto_select.h"
+#include "ui/window/show_watcher.h"
+#include "ui/locale/decimal_symbol.h"
+#include "ui_UMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabBar>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace orvikal::ui {
+
+namespace {
+
+bool IsTabStop(const QWidget& widget)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget.isVisible() && widget.isEnabled();
+}
+
+// The first control of page that Tab reaches, in the window's tab order.
+QWidget* FirstTabStop(QWidget& window, const QWidget& page)
+{
+    for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window; w = w->nextInFocusChain()) {
+        if (page.isAncestorOf(w) && IsTabStop(*w)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// A result box and how its text comes from the records.
+struct ResultRow {
+    QLineEdit* Ui::TFrmMain::*box;
+    std::string (*text)(const ListRecords& records);
+};
+
+// One list group: its list box, its line pattern, its calculation, its
+// result boxes in the order they are written, and what it shows of the lines
+// after a successful run.
+struct ListGroupRow {
+    QPlainTextEdit* Ui::TFrmMain::*memo;
+    ListPattern pattern;
+    ListFailure (*run)(std::string_view text, const TextReadOptions& options, ListRecords& records);
+    std::span<const ResultRow> results;
+    void (*showReadings)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
+};
+
+constexpr ResultRow kTorqueResults[] = {
+    {&Ui::TFrmMain::EditTotalJu, [](const ListRecords& r) { return FormatQuantity(r.torque.TotalJu); }},
+    {&Ui::TFrmMain::EditTotalJuItemCounter,
+     [](const ListRecords& r) { return FormatCount(r.torque.TotalJuItemCounter); }},
+};
+
+constexpr ResultRow kCentroidResults[] = {
+    {&Ui::TFrmMain::EditTotalM, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalM); }},
+    {&Ui::TFrmMain::EditTotalCount, [](const ListRecords& r) { return FormatCount(r.centroid.TotalCount); }},
+    {&Ui::TFrmMain::EditTotalX, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalX); }},
+    {&Ui::TFrmMain::EditTotalY, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalY); }},
+    {&Ui::TFrmMain::EditTotalZ, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalZ); }},
+};
+
+// Indexed by ListGroup.
+constexpr ListGroupRow kListGroups[] = {
+    {&Ui::TFrmMain::MemoJu, ListPattern::Torque,
+     [](std::string_view text, const TextReadOptions& o, ListRecords& r) { return DintSumOfText(text, r.torque, o); }, kTorqueResults,
+     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
+         ShowTorqueReadings(text, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
+     }},
+    {&Ui::TFrmMain::MemoM, ListPattern::PointMass,
+     [](std::string_view text, const TextReadOptions& o, ListRecords& r) {
+         return CentroidOfText(text, r.centroid, o);
+     }, kCentroidResults,
+     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
+         ShowCentroidReadings(text, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
+     }},
+};
+
+const ListGroupRow& RowOf(ListGroup group)
+{
+    return kListGroups[static_cast<int>(group)];
+}
+
+// The boxes of the five formula panels; the model says by each one's name
+// which slots it mirrors.
+constexpr QLineEdit* Ui::TFrmMain::*kPanelBoxes[] = {
+    &Ui::TFrmMain::EditOmiga, &Ui::TFrmMain::EditT,  &Ui::TFrmMain::EditRotateSpeed, &Ui::TFrmMain::EditR,
+    &Ui::TFrmMain::EditV,     &Ui::TFrmMain::EditM3, &Ui::TFrmMain::EditF3,          &Ui::TFrmMain::EditR3,
+    &Ui::TFrmMain::EditM,     &Ui::TFrmMain::EditV1, &Ui::TFrmMain::EditP,           &Ui::TFrmMain::EditF,
+    &Ui::TFrmMain::EditT1,    &Ui::TFrmMain::EditPt, &Ui::TFrmMain::EditV2,          &Ui::TFrmMain::EditM2,
+    &Ui::TFrmMain::EditLuo2,
+};
+
+using Handler = void (TFrmMain::*)();
+
+struct ButtonHandler {
+    QPushButton* Ui::TFrmMain::*button;
+    Handler handler;
+};
+
+struct MenuHandler {
+    QAction* Ui::TFrmMain::*entry;
+    Handler handler;
+};
+
+constexpr ButtonHandler kButtonHandlers[] = {
+#define ORVIKAL_BUTTON_ROW(button) {&Ui::TFrmMain::button, &TFrmMain::button##Click},
+    ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_BUTTON_ROW) ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_BUTTON_ROW)
+#undef ORVIKAL_BUTTON_ROW
+        {&Ui::TFrmMain::BtnCalcTotalJuArgs, &TFrmMain::BtnCalcTotalJuArgsClick},
+    {&Ui::TFrmMain::BtnClearJu, &TFrmMain::BtnClearJuClick},
+    {&Ui::TFrmMain::BtnSaveJu, &TFrmMain::BtnSaveJuClick},
+    {&Ui::TFrmMain::BtnLoadJu, &TFrmMain::BtnLoadJuClick},
+    {&Ui::TFrmMain::BtnCalcArrayM, &TFrmMain::BtnCalcArrayMClick},
+    {&Ui::TFrmMain::BtnClear, &TFrmMain::BtnClearClick},
+    {&Ui::TFrmMain::BtnSave, &TFrmMain::BtnSaveClick},
+    {&Ui::TFrmMain::BtnLoad, &TFrmMain::BtnLoadClick},
+};
+
+constexpr MenuHandler kMenuHandlers[] = {
+    {&Ui::TFrmMain::MnuCommArgs, &TFrmMain::MnuCommArgsClick},
+    {&Ui::TFrmMain::MnuDintJu, &TFrmMain::MnuDintJuClick},
+    {&Ui::TFrmMain::MnuDintSum, &TFrmMain::MnuDintSumClick},
+    {&Ui::TFrmMain::MnuMomentum, &TFrmMain::MnuMomentumClick},
+    {&Ui::TFrmMain::MnuBluntquantity, &TFrmMain::MnuBluntquantityClick},
+    {&Ui::TFrmMain::MnuPhysicalvolumeanddensity, &TFrmMain::MnuPhysicalvolumeanddensityClick},
+    {&Ui::TFrmMain::Mnucentroidcalculation, &TFrmMain::MnucentroidcalculationClick},
+    {&Ui::TFrmMain::MnuExit, &TFrmMain::MnuExitClick},
+    {&Ui::TFrmMain::MnuContent, &TFrmMain::MnuContentClick},
+    {&Ui::TFrmMain::MnuWeb, &TFrmMain::MnuWebClick},
+    {&Ui::TFrmMain::MnuAbout, &TFrmMain::MnuAboutClick},
+};
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+QPoint CentredPosition(QSize window, const QRect& desktop)
+{
+    const auto axis = [](int start, int room, int size) { return std::max(0, start + (room - size) / 2); };
+    return {axis(desktop.x(), desktop.width(), window.width()), axis(desktop.y(), desktop.height(), window.height())};
+}
+
+QString ProductWebAddress()
+{
+    return QStringLiteral(ORVIKAL_WEB_ADDRESS);
+}
+
+bool IsDoubleByteLanguage(const QLocale& desktop)
+{
+    switch (desktop.language()) {
+        case QLocale::Chinese:
+        case QLocale::Japanese:
+        case QLocale::Korean:
+            return true;
+        default:
+            return false;
+    }
+}
+
+TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      messages_(services.messages),
+      files_(services.files),
+      desktop_(services.desktop),
+      scratchGate_(services.scratchGate),
+      ui_(std::make_unique<Ui::TFrmMain>())
+{
+    ui_->setupUi(this);
+    SetUpFrame();
+    SetUpMenu();
+    BindBoxes();
+    ConnectHandlers();
+    SetUpListBoxes();
+    aboutBox_ = new TAboutBox(this);
+    // Before the first showing: moving the pages later would show them anew.
+    if (const QScreen* opensOn = screen()) {
+        pageScroller_ = FitToScreen(*this, opensOn->availableGeometry(), kAssumedWindowFrame);
+    }
+}
+
+TFrmMain::~TFrmMain() = default;
+
+#define ORVIKAL_DEFINE_CALCULATION_CLICK(button) \
+    void TFrmMain::button##Click()               \
+    {                                            \
+        model_.Calculate(CalcId::button);        \
+    }
+ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_DEFINE_CALCULATION_CLICK)
+#undef ORVIKAL_DEFINE_CALCULATION_CLICK
+
+#define ORVIKAL_DEFINE_TRANSFER_CLICK(button)   \
+    void TFrmMain::button##Click()              \
+    {                                           \
+        model_.RunTransfer(TransferId::button); \
+    }
+ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_DEFINE_TRANSFER_CLICK)
+#undef ORVIKAL_DEFINE_TRANSFER_CLICK
+
+// clang-format off
+void TFrmMain::BtnCalcTotalJuArgsClick() { Calculate(ListGroup::Torque); }
+void TFrmMain::BtnClearJuClick() { Clear(ListGroup::Torque); }
+void TFrmMain::BtnSaveJuClick() { Save(ListGroup::Torque); }
+void TFrmMain::BtnLoadJuClick() { Load(ListGroup::Torque); }
+void TFrmMain::BtnCalcArrayMClick() { Calculate(ListGroup::Centroid); }
+void TFrmMain::BtnClearClick() { Clear(ListGroup::Centroid); }
+void TFrmMain::BtnSaveClick() { Save(ListGroup::Centroid); }
+void TFrmMain::BtnLoadClick() { Load(ListGroup::Centroid); }
+
+void TFrmMain::MnuCommArgsClick() { Navigate(*ui_->TabKine, *ui_->EditOmiga); }
+void TFrmMain::MnuDintJuClick() { Navigate(*ui_->TabKine, *ui_->EditR3); }
+void TFrmMain::MnuDintSumClick() { Navigate(*ui_->TabKine, *ui_->EditTotalJu); }
+void TFrmMain::MnuMomentumClick() { Navigate(*ui_->TabComm, *ui_->EditM); }
+void TFrmMain::MnuBluntquantityClick() { Navigate(*ui_->TabComm, *ui_->EditF); }
+void TFrmMain::MnuPhysicalvolumeanddensityClick() { Navigate(*ui_->TabComm, *ui_->EditV2); }
+void TFrmMain::MnucentroidcalculationClick() { Navigate(*ui_->TabComm, *ui_->MemoM); }
+// clang-format on
+
+QPlainTextEdit& TFrmMain::Memo(ListGroup group) const
+{
+    return *(ui_.get()->*RowOf(group).memo);
+}
+
+ListEncoding& TFrmMain::Encoding(ListGroup group)
+{
+    return encodings_.at(static_cast<std::size_t>(group));
+}
+
+void TFrmMain::Calculate(ListGroup group)
+{
+    WithinListMemory([this, group] { CalculateList(group); });
+}
+
+void TFrmMain::CalculateList(ListGroup group)
+{
+    const ListGroupRow& row = RowOf(group);
+    QPlainTextEdit& memo = Memo(group);
+    // The lines need no CR LF: a bare LF breaks a line for the calculations
+    // too, so the box's bytes are read as they are, without another copy.
+    const BoxBytes bytes(memo);
+    const std::string_view text = bytes.Text();
+    std::optional<BusyCursor> busy(std::in_place, static_cast<std::int64_t>(text.size()));
+    const ListFailure failure = row.run(text, TextReadOptions{0, scratchGate_}, records_);
+    busy.reset();
+    if (failure != ListFailure::None) {
+        const ListFailureTexts texts = FailureTexts(failure);
+        const QString caption = QStringLiteral("系统错误提示");
+        const auto show = [&](std::string_view message) {
+            messages_.Show(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), caption,
+                           MessageKind::Error);
+        };
+        show(texts.message);
+        if (!texts.followUp.empty()) {
+            show(texts.followUp);
+        }
+        if (failure == ListFailure::NoLines) {
+            memo.setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    for (const ResultRow& result : row.results) {
+        (ui_.get()->*result.box)->setText(QString::fromLocal8Bit(result.text(records_)));
+    }
+    const BusyCursor drawing(static_cast<std::int64_t>(text.size()));
+    row.showReadings(text, records_, *ui_);
+}
+
+void TFrmMain::Clear(ListGroup group)
+{
+    Memo(group).clear();
+}
+
+void TFrmMain::Save(ListGroup group)
+{
+    const std::optional<FileDialogState> chosen = files_.GetSaveFileName(this, saveDlg_);
+    if (!chosen) {
+        return;
+    }
+    // Remembered before the step, so a failed save still offers the name.
+    saveDlg_ = *chosen;
+    WithinListMemory([&] { SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group))); });
+}
+
+void TFrmMain::Load(ListGroup group)
+{
+    const std::optional<FileDialogState> chosen = files_.GetOpenFileName(this, openDlg_);
+    if (!chosen) {
+        return;
+    }
+    openDlg_ = *chosen;
+    LoadFile(group, chosen->fileName);
+}
+
+void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
+{
+    QPlainTextEdit& memo = Memo(group);
+    // Nothing comes back for a text equal to the box's own: the box is left
+    // alone, its undo history and modified state with it.
+    const std::string path = PathBytes(fileName);
+    const BusyCursor busy(QFileInfo(fileName).size());
+    WithinListMemory([&] {
+        std::optional<std::string> loaded = LoadListFile(path, ListText(memo, Encoding(group)));
+        if (!loaded) {
+            return;
+        }
+        const std::optional<ShownList> shown = ShownText(*loaded);
+        if (!shown) {
+            ThrowCannotOpen(path, "not text in the desktop's encoding");
+        }
+        loaded.reset();  // its room is the box's now
+        ReserveRoomToShow(shown->text);
+        memo.setPlainText(shown->text);
+        Encoding(group) = shown->encoding;
+    });
+}
+
+void TFrmMain::Navigate(QWidget& page, QWidget& control)
+{
+    ActivatePage(&page);
+    if (!control.hasFocus()) {
+        control.setFocus(Qt::OtherFocusReason);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
+        // Already focused, so no focus event will select the text.
+        edit->selectAll();
+    }
+}
+
+void TFrmMain::MnuExitClick()
+{
+    close();
+}
+
+QString TFrmMain::HelpFilePath() const
+{
+    return QFileInfo(desktop_.ExecutablePath()).absolutePath() + QLatin1Char('/') + QLatin1String(kHelpFileName);
+}
+
+void TFrmMain::MnuContentClick()
+{
+    const QString path = HelpFilePath();
+    if (QFileInfo(path).isFile()) {
+        OpenOnDesktop(QUrl::fromLocalFile(path),
+                      QStringLiteral("桌面不能打开帮助文件") + path +
+                          QStringLiteral("：请安装CHM帮助文件阅读器（Debian软件包xchm）和xdg-utils。\r\n") +
+                          QStringLiteral("The desktop can not open the help file ") + path +
+                          QStringLiteral(": install a CHM viewer (Debian package xchm) and xdg-utils."));
+        return;
+    }
+    ShowHint(messages_, QStringLiteral("不能打开帮助文件") + path + QStringLiteral("\r\n") +
+                            QStringLiteral("Can not Open Help File") + path);
+}
+
+void TFrmMain::MnuWebClick()
+{
+    const QString address = ProductWebAddress();
+    OpenOnDesktop(QUrl(address),
+                  QStringLiteral("桌面不能打开网页") + address +
+                      QStringLiteral("：请安装网页浏览器（例如Debian软件包firefox-esr）和xdg-utils。\r\n") +
+                      QStringLiteral("The desktop can not open the web page ") + address +
+                      QStringLiteral(": install a web browser (such as the Debian package firefox-esr) "
+                                     "and xdg-utils."));
+}
+
+void TFrmMain::OpenOnDesktop(const QUrl& url, const QString& failure)
+{
+    desktop_.Open(url, *this,
+                  [this, failure] { RunGuarded(messages_, [this, &failure] { ShowHint(messages_, failure); }); });
+}
+
+void TFrmMain::MnuAboutClick()
+{
+    aboutBox_->exec();
+}
+
+void TFrmMain::ShowMenuAccelerators(const QLocale& desktop)
+{
+    const bool doubleByte = IsDoubleByteLanguage(desktop);
+    for (const MenuCaptions& menu : menus_) {
+        const std::vector<MenuAccelerator> accelerators = AssignAccelerators(menu.captions);
+        for (std::size_t i = 0; i < menu.entries.size(); ++i) {
+            // Some styles draw a separator's text as a heading.
+            const bool separator = menu.captions[i] == kSeparatorCaption;
+            menu.entries[i]->setSeparator(separator);
+            menu.entries[i]->setText(
+                separator ? QString() : QString::fromUtf8(ShownCaption(menu.captions[i], accelerators[i], doubleByte)));
+        }
+    }
+}
+
+void TFrmMain::SetUpMenu()
+{
+    const auto record = [this](const QWidget& menu) {
+        MenuCaptions captions;
+        for (QAction* entry : menu.actions()) {
+            captions.entries.push_back(entry);
+            captions.captions.push_back(entry->text().toStdString());
+        }
+        menus_.push_back(std::move(captions));
+    };
+    record(*ui_->MainMnu);
+    for (QMenu* menu : ui_->MainMnu->findChildren<QMenu*>()) {
+        // A popup is a window of its own and inherits no font.
+        menu->setFont(WindowFont());
+        record(*menu);
+    }
+    ShowMenuAccelerators(QLocale::system());
+}
+
+void TFrmMain::FormShow()
+{
+    model_.Panel(PanelId::Momentum).Show();
+    model_.Panel(PanelId::Bluntquantity).Show();
+}
+
+void TFrmMain::TabKineShow()
+{
+    model_.Panel(PanelId::CommArgs).Show();
+    model_.Panel(PanelId::DintJu).Show();
+}
+
+void TFrmMain::TabCommShow()
+{
+    model_.Panel(PanelId::Luo).Show();
+}
+
+void TFrmMain::ActivatePage(QWidget* page)
+{
+    if (ui_->PageCtrl->currentWidget() != page) {
+        ui_->PageCtrl->setCurrentWidget(page);
+    }
+}
+
+void TFrmMain::PageCtrlChange()
+{
+    QWidget* page = ui_->PageCtrl->currentWidget();
+    QWidget* focus = QApplication::focusWidget();
+    // The page switch has already carried focus from the old page into the
+    // new one, to whichever control had it last; it belongs on the first.
+    if (page != nullptr && focus != nullptr && page->isAncestorOf(focus)) {
+        if (QWidget* first = FirstTabStop(*this, *page)) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void TFrmMain::SetUpFrame()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The page control and the status bar have fixed sizes in the window
+    // definition; the window takes their size plus the menu bar's, and keeps it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFont(WindowFont());
+    QFont statusFont = QApplication::font("QStatusBar");
+    statusFont.setResolveMask(QFont::AllPropertiesResolved);
+    ui_->StsBar->setFont(statusFont);
+    new StatusPanels(*ui_->StsBar, *ui_->StsPanel1, *ui_->StsPanel2);
+    ui_->PageCtrl->tabBar()->setAttribute(Qt::WA_Hover);
+
+    autoSelect_ = new AutoSelect(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        autoSelect_->Watch(*edit);
+        // Qt's default would cut a pasted text at 32767 characters.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+    }
+    auto* pressOnEnter = new PressOnEnter(this);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        pressOnEnter->Watch(*button);
+    }
+}
+
+void TFrmMain::BindBoxes()
+{
+    std::vector<QLineEdit*> edits;
+    for (QLineEdit* Ui::TFrmMain::*member : kPanelBoxes) {
+        edits.push_back(ui_.get()->*member);
+    }
+    bindingFaults_ = BindPanelBoxes(model_, edits, boxes_);
+    // A wiring mistake is the developer's to see, never a user's error box.
+    Q_ASSERT_X(bindingFaults_.isEmpty(), "TFrmMain::BindBoxes", qPrintable(bindingFaults_.join(QLatin1Char('\n'))));
+}
+
+void TFrmMain::SetUpListBoxes()
+{
+    for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
+        QPlainTextEdit& memo = Memo(group);
+        new ListMarks(memo, RowOf(group).pattern);
+        new PieceCaret(memo);
+        new ListDrop(memo, [this, group](const QString& file) {
+            RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
+        });
+    }
+    ui_->ViewDintSum->SetServices(messages_, files_);
+    ui_->ViewCentroid->SetServices(messages_, files_);
+}
+
+void TFrmMain::ConnectHandlers()
+{
+    for (const ButtonHandler& row : kButtonHandlers) {
+        ExceptionSafeConnect(messages_, ui_.get()->*row.button, &QPushButton::clicked, this, row.handler);
+    }
+    for (const MenuHandler& row : kMenuHandlers) {
+        ExceptionSafeConnect(messages_, ui_.get()->*row.entry, &QAction::triggered, this, row.handler);
+    }
+    ExceptionSafeConnect(messages_, new ShowWatcher(*this), &ShowWatcher::shown, this, &TFrmMain::FormShow);
+    ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabKine), &ShowWatcher::shown, this, &TFrmMain::TabKineShow);
+    ExceptionSafeConnect(messages_, new ShowWatcher(*ui_->TabComm), &ShowWatcher::shown, this, &TFrmMain::TabCommShow);
+    ExceptionSafeConnect(messages_, ui_->PageCtrl, &QTabWidget::currentChanged, this, &TFrmMain::PageCtrlChange);
+}
+
+void TFrmMain::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        ApplyDesktopDecimalSeparator();
+        ShowMenuAccelerators(QLocale::system());
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Placed once, after the show hooks and before the window is on screen.
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        if (const QScreen* desktop = screen()) {
+            // A window fitted to the screen is centred in what it was fitted to.
+            const QRect room = pageScroller_ != nullptr ? desktop->availableGeometry() : desktop->virtualGeometry();
+            move(CentredPosition(frameGeometry().size(), room));
+        }
+    }
+}
+
+}  // namespace orvikal::ui

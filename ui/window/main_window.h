@@ -1,0 +1,222 @@
+// The main window: its frame, the two pages, the five formula groups, the two
+// list groups and the menu with its commands.
+#pragma once
+
+#include "calc/formulas/formula_model.h"
+#include "calc/lists/list_lines.h"
+#include "calc/lists/list_results.h"
+#include "calc/lists/scratch.h"
+#include "ui/list_box/list_text.h"
+#include "ui/desktop/desktop_opener.h"
+#include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/message_service.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLocale;
+class QPlainTextEdit;
+class QScrollArea;
+
+namespace Ui {
+class TFrmMain;
+}
+
+namespace orvikal::ui {
+
+class AutoSelect;
+class MessageService;
+class TAboutBox;
+
+// The product web page the Help menu opens: fixed when the program is built.
+QString ProductWebAddress();
+
+// The help file's name; it lives beside the program.
+inline constexpr const char* kHelpFileName = "Orvikal.chm";
+
+// True for the desktop languages written with double-byte characters, whose
+// menus show an assigned accelerator in parentheses after the caption.
+bool IsDoubleByteLanguage(const QLocale& desktop);
+
+// Everything modal or outside the process the window talks to, and the gate
+// its list calculations ask before each scratch request (tests refuse
+// storage through it; empty, every request goes to the heap).
+struct WindowServices {
+    MessageService& messages;
+    FileDialogService& files;
+    DesktopService& desktop;
+    ScratchGate scratchGate = {};
+};
+
+enum class ListGroup { Torque, Centroid };
+
+// The result records of the two list calculations.
+struct ListRecords {
+    DintSumRecord torque;
+    CentroidRecord centroid;
+};
+
+// Where a window of the given size goes at its first showing: centred on the
+// desktop, with an edge put at 0 where the desktop is smaller than the window.
+QPoint CentredPosition(QSize window, const QRect& desktop);
+
+class TFrmMain final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMain(const WindowServices& services, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The calculation and transfer buttons' handlers, one for each button of
+    // the model's lists, named after it; each runs the model's operation of
+    // the same name.
+#define ORVIKAL_DECLARE_CLICK(button) void button##Click();
+    ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_DECLARE_CLICK)
+    ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_DECLARE_CLICK)
+#undef ORVIKAL_DECLARE_CLICK
+
+    // The list groups' buttons.
+    void BtnCalcTotalJuArgsClick();
+    void BtnClearJuClick();
+    void BtnSaveJuClick();
+    void BtnLoadJuClick();
+    void BtnCalcArrayMClick();
+    void BtnClearClick();
+    void BtnSaveClick();
+    void BtnLoadClick();
+
+    // The Function menu's page commands and the other menu commands.
+    void MnuCommArgsClick();
+    void MnuDintJuClick();
+    void MnuDintSumClick();
+    void MnuMomentumClick();
+    void MnuBluntquantityClick();
+    void MnuPhysicalvolumeanddensityClick();
+    void MnucentroidcalculationClick();
+    void MnuExitClick();
+    void MnuContentClick();
+    void MnuWebClick();
+    void MnuAboutClick();
+
+    // Refresh hooks: the window's first showing, and every arrival at a page.
+    void FormShow();
+    void TabKineShow();
+    void TabCommShow();
+
+    // Makes page the current page of PageCtrl. Nothing happens when it already
+    // is; otherwise its show hook runs before the page is drawn and before the
+    // focus moves on. The menu's page commands go through here too.
+    //
+    // The hooks run from the page's own show event, so a tab click and
+    // Ctrl+Tab get them the same way. Qt hides the old page just before it
+    // shows the new one, with drawing held off for the whole switch; no page
+    // has a hide handler, so nothing can tell that order from the reverse.
+    void ActivatePage(QWidget* page);
+
+    // Gives the navigation entries their accelerators the way a desktop in
+    // that language shows them. The window does this for the desktop's own
+    // language when it is built and when the desktop's settings change.
+    void ShowMenuAccelerators(const QLocale& desktop);
+
+    // Beside the program, whose path comes from the desktop service.
+    QString HelpFilePath() const;
+
+    const FormulaModel& Model() const
+    {
+        return model_;
+    }
+    const ListRecords& Records() const
+    {
+        return records_;
+    }
+    // What the shared dialogs remember: one open and one save dialog serve
+    // both lists.
+    const FileDialogState& OpenDlg() const
+    {
+        return openDlg_;
+    }
+    const FileDialogState& SaveDlg() const
+    {
+        return saveDlg_;
+    }
+    TAboutBox& AboutBox() const
+    {
+        return *aboutBox_;
+    }
+    // Where the model's box names and the window's boxes did not meet when
+    // the window was built: empty, or the window is wired wrong.
+    const QStringList& BindingFaults() const
+    {
+        return bindingFaults_;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BindBoxes();
+    void ConnectHandlers();
+    // Part-read marks, file drops and the views' services.
+    void SetUpListBoxes();
+    void SetUpFrame();
+    // After any page change: focus that was inside the old page goes to the
+    // first tab stop of the new one; focus on the tab strip stays there.
+    void PageCtrlChange();
+    void SetUpMenu();
+
+    // Runs out of memory with a message of the program's own.
+    void Calculate(ListGroup group);
+    void CalculateList(ListGroup group);
+    void Clear(ListGroup group);
+    void Save(ListGroup group);
+    void Load(ListGroup group);
+    // The load step of a chosen file into the group's list box.
+    void LoadFile(ListGroup group, const QString& fileName);
+    QPlainTextEdit& Memo(ListGroup group) const;
+    // The encoding of the file last loaded into the group's list, in which
+    // it is saved.
+    ListEncoding& Encoding(ListGroup group);
+    // Brings the page forward, then the focus into the control as a command
+    // puts it there: a single-line box selects its text, a list box keeps
+    // its caret and selection.
+    void Navigate(QWidget& page, QWidget& control);
+    // Hands the file or address to the desktop; when nothing opens it, the
+    // failure text shows in a hint box.
+    void OpenOnDesktop(const QUrl& url, const QString& failure);
+
+    struct MenuCaptions {
+        std::vector<QAction*> entries;
+        std::vector<std::string> captions;  // as the window definition has them
+    };
+
+    MessageService& messages_;
+    FileDialogService& files_;
+    DesktopService& desktop_;
+    ScratchGate scratchGate_;
+    std::unique_ptr<Ui::TFrmMain> ui_;
+    FormulaModel model_;
+    ListRecords records_;
+    FileDialogState openDlg_;
+    FileDialogState saveDlg_;
+    std::array<ListEncoding, 2> encodings_{};  // indexed by ListGroup
+    std::vector<MenuCaptions> menus_;
+    TAboutBox* aboutBox_ = nullptr;
+    std::vector<std::unique_ptr<Box>> boxes_;
+    QStringList bindingFaults_;
+    AutoSelect* autoSelect_ = nullptr;
+    // Holds the pages where the screen is too small for the window.
+    QScrollArea* pageScroller_ = nullptr;
+    bool placed_ = false;
+};
+
+}  // namespace orvikal::ui
