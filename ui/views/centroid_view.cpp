@@ -16,8 +16,6 @@ namespace {
 const QColor kDiscColour(40, 100, 200);
 const QColor kHollowColour(200, 60, 40);
 const QColor kCentreColour(220, 0, 0);
-const QColor kGridColour(225, 225, 225);
-const QColor kAxisColour(120, 120, 120);
 const QColor kDensityLow(170, 200, 240);
 const QColor kDensityHigh(10, 40, 120);
 
@@ -25,7 +23,6 @@ constexpr double kSmallestRadius = 2.0;
 constexpr double kLargestRadius = 12.0;
 constexpr double kCentreArm = 6.0;
 constexpr int kTickSpacing = 56;  // pixels between ticks, at least
-constexpr int kMargin = 4;
 
 struct PlaneRow {
     Plane plane;
@@ -54,31 +51,11 @@ bool IsFinite(const PointMass& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.m);
 }
 
-struct Range {
-    long double lo = std::numeric_limits<long double>::infinity();
-    long double hi = -std::numeric_limits<long double>::infinity();
-    void Take(double v)
-    {
-        if (std::isfinite(v)) {
-            lo = std::min<long double>(lo, v);
-            hi = std::max<long double>(hi, v);
-        }
-    }
-    bool Empty() const { return !(hi >= lo); }
-    long double Width() const { return hi - lo; }
-    // A range of one value gets a width of its own, so a single point or a
-    // line of points still has a scale.
-    void Widen(long double width)
-    {
-        const long double middle = (lo + hi) / 2;
-        lo = middle - width / 2;
-        hi = middle + width / 2;
-    }
-};
+using Range = PlotRange<long double>;
 
 int Ticks(double length)
 {
-    return std::max(1, static_cast<int>(length) / kTickSpacing);
+    return TickCount(length, kTickSpacing);
 }
 
 QColor Blend(const QColor& low, const QColor& high, double t)
@@ -283,7 +260,7 @@ void CentroidView::Draw(QPainter& painter) const
 void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
 {
     const QFontMetricsF metrics(font());
-    painter.setPen(kGridColour);
+    painter.setPen(GridColour());
     const auto acrossTicks = TickValues(frame.across.Lo(), frame.across.Hi(), Ticks(frame.plot.width()));
     const auto upTicks = TickValues(frame.up.Lo(), frame.up.Hi(), Ticks(frame.plot.height()));
     for (double t : acrossTicks) {
@@ -294,7 +271,7 @@ void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
         const double y = frame.up.Pixel(t);
         painter.drawLine(QPointF(frame.plot.left(), y), QPointF(frame.plot.right(), y));
     }
-    painter.setPen(kAxisColour);
+    painter.setPen(AxisColour());
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.plot);
     painter.setPen(palette().color(QPalette::WindowText));

@@ -37,6 +37,11 @@ double PlotAxis::Pixel(double value) const
     return static_cast<double>(static_cast<long double>(from_) + (static_cast<long double>(value) - lo_) * scale_);
 }
 
+int TickCount(double length, int spacing)
+{
+    return std::max(1, static_cast<int>(length) / spacing);
+}
+
 std::vector<double> TickValues(long double lo, long double hi, int most)
 {
     std::vector<double> ticks;
@@ -67,6 +72,16 @@ std::vector<double> TickValues(long double lo, long double hi, int most)
 QString NumberText(double value)
 {
     return QString::fromLocal8Bit(FormatQuantity(value));
+}
+
+QColor PlotView::GridColour()
+{
+    return {225, 225, 225};
+}
+
+QColor PlotView::AxisColour()
+{
+    return {120, 120, 120};
 }
 
 PlotView::PlotView(QWidget* parent) : QWidget(parent)

@@ -5,11 +5,17 @@
 
 #include "ui/desktop/file_dialogs.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 class QMenu;
 class QPainter;
@@ -41,6 +47,36 @@ private:
     double quickScale_;
 };
 
+// The smallest and largest finite value of a run of values; T is double for
+// values as stored, long double where a range is widened beyond them.
+template <typename T>
+struct PlotRange {
+    T lo = std::numeric_limits<T>::infinity();
+    T hi = -std::numeric_limits<T>::infinity();
+
+    void Take(double v)
+    {
+        if (std::isfinite(v)) {
+            lo = std::min<T>(lo, v);
+            hi = std::max<T>(hi, v);
+        }
+    }
+    bool Empty() const { return !(hi >= lo); }
+    T Width() const { return hi - lo; }
+    // A range of one value gets a width of its own, so a single point or a
+    // line of points still has a scale.
+    void Widen(T width)
+    {
+        const T middle = (lo + hi) / 2;
+        lo = middle - width / 2;
+        hi = middle + width / 2;
+    }
+};
+
+// How many ticks an axis of `length` pixels takes with at least `spacing`
+// pixels between them: 1 at the least.
+int TickCount(double length, int spacing);
+
 // Tick values between lo and hi: a 1, 2 or 5 times a power of ten apart, at
 // most about `most` of them.
 std::vector<double> TickValues(long double lo, long double hi, int most);
@@ -69,6 +105,12 @@ public:
     const FileDialogState& PictureDlg() const { return pictureDlg_; }
 
 protected:
+    // Between a plot and its labels, and around the plot.
+    static constexpr int kMargin = 4;
+    // The grid behind a plot and its axes' lines and tick labels.
+    static QColor GridColour();
+    static QColor AxisColour();
+
     // Draws the whole picture onto a blank area of the widget's size.
     virtual void Draw(QPainter& painter) const = 0;
     // The data changed: the picture is drawn again at the next paint.

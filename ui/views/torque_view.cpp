@@ -16,31 +16,16 @@ namespace {
 const QColor kClockwiseColour(40, 100, 200);
 const QColor kAnticlockwiseColour(230, 140, 30);
 const QColor kSumColour(200, 0, 0);
-const QColor kGridColour(225, 225, 225);
-const QColor kAxisColour(120, 120, 120);
 
 constexpr int kTickSpacing = 40;
-constexpr int kMargin = 4;
 constexpr double kBarShare = 0.7;  // of its column a bar fills
-
-// The smallest and largest finite value of a run of values.
-struct Span {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void Take(double v)
-    {
-        if (std::isfinite(v)) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-    bool Empty() const { return !(hi >= lo); }
-};
 
 int Ticks(double height)
 {
-    return std::max(1, static_cast<int>(height) / kTickSpacing);
+    return TickCount(height, kTickSpacing);
 }
+
+using Span = PlotRange<double>;
 
 }  // namespace
 
@@ -145,12 +130,12 @@ void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
 {
     const QFontMetricsF metrics(font());
     const auto ticks = TickValues(frame.value.Lo(), frame.value.Hi(), Ticks(frame.plot.height()));
-    painter.setPen(kGridColour);
+    painter.setPen(GridColour());
     for (double t : ticks) {
         const double y = frame.value.Pixel(t);
         painter.drawLine(QPointF(frame.plot.left(), y), QPointF(frame.plot.right(), y));
     }
-    painter.setPen(kAxisColour);
+    painter.setPen(AxisColour());
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.plot);
     const double zero = frame.value.Pixel(0.0);
