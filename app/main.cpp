@@ -1,13 +1,13 @@
 // The entry point: the only place that knows both front ends. The command
 // line answers without a window; otherwise the window runs.
 #include "cli/command_line.h"
+#include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/display_check.h"
 #include "ui/desktop/exception_guard.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/program_identity.h"
-#include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
+#include "ui/desktop/program_identity.h"
 #include "ui/window/main_window.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "bench_inputs.h"
 
-#include "calc/testing/reference_readers.h"
 #include "calc/number/number_text.h"
+#include "calc/testing/reference_readers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 #include "bench_inputs.h"
 #include "drivers.h"
 
-#include "calc/testing/reference_readers.h"
 #include "calc/files/list_load.h"
+#include "calc/testing/reference_readers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 #include "bench_inputs.h"
 #include "drivers.h"
 
-#include "calc/testing/reference_readers.h"
 #include "calc/number/number_text.h"
+#include "calc/testing/reference_readers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "cli/command_line.h"
 
-#include "calc/number/errors.h"
+#include "calc/files/list_source.h"
 #include "calc/lists/list_report.h"
 #include "calc/lists/list_stream.h"
-#include "calc/files/list_source.h"
 #include "calc/lists/parallel_for.h"
+#include "calc/number/errors.h"
 #include "ui/locale/decimal_symbol.h"
 
 #include <QCommandLineOption>

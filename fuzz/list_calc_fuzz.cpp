@@ -4,9 +4,9 @@
 // the non-empty lines, a failure leaves its record zero, a fault stores no
 // centre, and the scratch storage is always given back. What the window shows
 // of a successful run, the values and part-read lines, agrees with the run.
+#include "calc/lists/list_readings.h"
 #include "calc/number/errors.h"
 #include "calc/testing/reference_readers.h"
-#include "calc/lists/list_readings.h"
 
 #include <bit>
 #include <cstddef>

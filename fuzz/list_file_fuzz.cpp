@@ -3,9 +3,9 @@
 // writes exactly its bytes, and loading the saved file gives the same text.
 // Each input is also loaded from behind a run of filler that puts its middle
 // on the loader's 64 KiB read boundary, where a CR may wait for its LF.
-#include "calc/number/errors.h"
 #include "calc/files/list_load.h"
 #include "calc/files/list_save.h"
+#include "calc/number/errors.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

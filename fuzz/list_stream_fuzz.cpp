@@ -3,13 +3,13 @@
 // window gives after loading the same bytes (the whole-text reader): the
 // same failure or fault, the same record bits, the same count of lines read
 // in part. The in-memory parallel reading of the loaded text agrees too.
-#include "calc/number/errors.h"
-#include "calc/testing/reference_readers.h"
 #include "calc/files/list_load.h"
-#include "calc/lists/list_readings.h"
 #include "calc/files/list_source.h"
+#include "calc/lists/list_readings.h"
 #include "calc/lists/list_stream.h"
 #include "calc/lists/text_readings.h"
+#include "calc/number/errors.h"
+#include "calc/testing/reference_readers.h"
 
 #include <algorithm>
 #include <bit>

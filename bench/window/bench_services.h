@@ -3,10 +3,10 @@
 // with them; controls found or the run ended; a key typed and drawn, timed.
 #pragma once
 
-#include "ui/window/main_window.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
 #include "ui/desktop/message_service.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,12 +4,12 @@
 // figures and exits non-zero when a target is missed: the same as a
 // million-line list's (bench/window/window_e2e.cpp).
 #include "bench_services.h"
-#include "ui/window/main_window.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/program_identity.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

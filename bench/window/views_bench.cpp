@@ -4,12 +4,12 @@
 // are marked. Prints the figures and exits non-zero when a target is missed.
 #include "bench_services.h"
 #include "calc/testing/reference_readers.h"
-#include "ui/window/main_window.h"
 #include "ui/desktop/fonts.h"
 #include "ui/desktop/program_identity.h"
 #include "ui/list_box/list_text.h"
 #include "ui/views/centroid_view.h"
 #include "ui/views/torque_view.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,18 +5,18 @@
 // list, one thread), with the same digits. Prints the figures and exits
 // non-zero when a target is missed.
 #include "bench_services.h"
-#include "calc/testing/reference_readers.h"
 #include "calc/lists/list_readings.h"
 #include "calc/number/number_text.h"
-#include "ui/window/main_window.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/program_identity.h"
-#include "ui/window/list_results.h"
-#include "ui/list_box/list_text.h"
-#include "ui/views/centroid_view.h"
+#include "calc/testing/reference_readers.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/list_box/list_text.h"
+#include "ui/views/centroid_view.h"
+#include "ui/window/list_results.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "calc/files/list_load.h"
 
+#include "calc/files/file_descriptor.h"
 #include "calc/lists/byte_scan.h"
 #include "calc/number/errors.h"
-#include "calc/files/file_descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

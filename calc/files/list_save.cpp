@@ -3,10 +3,11 @@
 // leaves the user with half a list. Where putting a new file in its place
 // would lose something the old file has (other names for it, its owner, bits
 // or attributes we cannot give a new file), the file is written in place.
-#include "calc/number/errors.h"
+#include "calc/files/list_save.h"
+
 #include "calc/files/file_descriptor.h"
 #include "calc/files/list_load.h"
-#include "calc/files/list_save.h"
+#include "calc/number/errors.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 // JSON read back with a JSON parser, every error with its text and status,
 // --help and --version, and the one line when no display can be opened.
 #include "calc/number/errors.h"
-#include "calc/testing/reference_readers.h"
 #include "calc/number/number_text.h"
+#include "calc/testing/reference_readers.h"
 
 #include <QDir>
 #include <QFile>

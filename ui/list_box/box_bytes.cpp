@@ -2,7 +2,6 @@
 
 #include "calc/lists/large_memory.h"
 #include "calc/lists/parallel_for.h"
-#include "calc/lists/parallel_for.h"
 #include "ui/list_box/list_text.h"
 
 #include <QByteArray>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "calc/lists/list_lines.h"
-#include "calc/lists/list_results.h"
 #include "calc/lists/list_readings.h"
+#include "calc/lists/list_results.h"
 #include "ui/views/plot_view.h"
 
 #include <array>

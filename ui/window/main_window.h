@@ -6,10 +6,10 @@
 #include "calc/lists/list_lines.h"
 #include "calc/lists/list_results.h"
 #include "calc/lists/scratch.h"
-#include "ui/list_box/list_text.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
 #include "ui/desktop/message_service.h"
+#include "ui/list_box/list_text.h"
 
 #include <QMainWindow>
 #include <QPoint>

@@ -2,8 +2,8 @@
 #include "calc/files/list_save.h"
 
 #include "calc/number/errors.h"
-#include "calc/testing/reference_readers.h"
 #include "calc/testing/file_test_support.h"
+#include "calc/testing/reference_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // What a save keeps from others and from the old file: no one else can read
 // the new bytes before they are complete, a save cut short leaves nothing,
 // and a file keeps its identity (other names, owner, bits, attributes).
-#include "calc/number/errors.h"
-#include "calc/files/list_load.h"
 #include "calc/files/list_save.h"
+
+#include "calc/files/list_load.h"
+#include "calc/number/errors.h"
 #include "calc/testing/file_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
+
 #include "calc/lists/list_stream.h"
 
-#include "calc/number/errors.h"
 #include "calc/files/list_load.h"
 #include "calc/files/list_source.h"
 #include "calc/lists/list_readings.h"
+#include "calc/number/errors.h"
 #include "calc/testing/reference_readers.h"
 #include "calc/testing/run_outcome.h"
 #include "calc/testing/test_support.h"

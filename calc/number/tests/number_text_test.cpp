@@ -1,4 +1,5 @@
 #include "calc/number/number_text.h"
+
 #include "calc/number/errors.h"
 #include "calc/number/pow10_tables.h"
 

@@ -1,12 +1,12 @@
 // The error display, the guard and the placement rule, without a window.
+#include "calc/number/errors.h"
+#include "ui/desktop/exception_guard.h"
 #include "ui/desktop/fonts.h"
 #include "ui/desktop/program_identity.h"
-#include "calc/number/errors.h"
-#include "ui/window/main_window.h"
-#include "ui/desktop/exception_guard.h"
-#include "window_test_support.h"
 #include "ui/window/auto_select.h"
+#include "ui/window/main_window.h"
 #include "ui/window/show_watcher.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QMessageBox>

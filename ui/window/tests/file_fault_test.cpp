@@ -1,12 +1,12 @@
 // Real file faults met through the window: the dialogs are recorders, but the
 // files, the folders, the permissions and the full disks are the system's own.
-#include "ui/window/main_window.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/program_identity.h"
+#include "test_files.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
-#include "test_files.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/window/main_window.h"
 #include "window_test_support.h"
 
 #include <QApplication>

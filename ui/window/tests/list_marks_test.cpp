@@ -1,7 +1,7 @@
 // The part-read marks of the list boxes: which lines they mark, their
 // tooltip, and that they change nothing else.
-#include "calc/testing/reference_readers.h"
 #include "calc/number/number_text.h"
+#include "calc/testing/reference_readers.h"
 #include "ui/list_box/list_marks.h"
 #include "ui/list_box/list_text.h"
 #include "window_test_support.h"

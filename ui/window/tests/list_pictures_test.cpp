@@ -1,10 +1,10 @@
 // What the list groups show beside their results after a calculation: the
 // part-read line, the centroid view and the torque view.
-#include "ui/window/list_results.h"
 #include "test_files.h"
-#include "window_test_support.h"
 #include "ui/views/centroid_view.h"
 #include "ui/views/torque_view.h"
+#include "ui/window/list_results.h"
+#include "window_test_support.h"
 
 #include <QLabel>
 #include <QMenu>

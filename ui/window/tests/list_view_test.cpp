@@ -1,12 +1,12 @@
 // The two list groups driven through their real buttons, with recorders in
 // place of the message box and the file dialogs.
-#include "calc/testing/reference_readers.h"
 #include "calc/number/number_text.h"
-#include "ui/window/main_window.h"
+#include "calc/testing/reference_readers.h"
+#include "test_files.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
 #include "ui/desktop/message_service.h"
-#include "test_files.h"
+#include "ui/window/main_window.h"
 #include "window_test_support.h"
 
 #include <QAbstractTextDocumentLayout>

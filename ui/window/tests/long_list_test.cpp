@@ -2,14 +2,14 @@
 // break opportunities, edited at its pieces' seams; a paste of forty thousand
 // characters into a single-line box; a list from a Chinese Windows desktop;
 // and lists the memory cannot hold, under an address-space limit in a child.
-#include "ui/window/main_window.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/program_identity.h"
-#include "ui/list_box/list_text.h"
+#include "test_files.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
-#include "test_files.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/list_box/list_text.h"
+#include "ui/window/main_window.h"
 #include "window_test_support.h"
 
 #include <QApplication>

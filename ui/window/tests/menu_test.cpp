@@ -1,9 +1,9 @@
 // The menu: its entries, the accelerators, the page commands, help, web page,
 // About box and exit, with recorders for the message box and the desktop.
+#include "test_files.h"
 #include "ui/window/about_box.h"
 #include "ui/window/main_window.h"
 #include "ui/window/menu_accelerators.h"
-#include "test_files.h"
 #include "window_test_support.h"
 
 #include <QAction>

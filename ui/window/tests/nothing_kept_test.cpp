@@ -1,13 +1,13 @@
 // The program keeps nothing between runs: a run that saves and loads lists
 // through the real file dialogs, under a private empty home folder, leaves
 // that folder empty.
-#include "ui/window/main_window.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/program_identity.h"
+#include "test_files.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
-#include "test_files.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/window/main_window.h"
 #include "window_test_support.h"
 
 #include <QApplication>

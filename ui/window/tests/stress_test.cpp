@@ -5,13 +5,13 @@
 // the system knows; anything else is an error that escaped its handler in a
 // form no handler meant.
 #include "calc/number/errors.h"
-#include "calc/testing/reference_readers.h"
 #include "calc/number/number_text.h"
-#include "ui/window/about_box.h"
-#include "ui/window/main_window.h"
+#include "calc/testing/reference_readers.h"
+#include "test_files.h"
 #include "ui/desktop/fonts.h"
 #include "ui/desktop/program_identity.h"
-#include "test_files.h"
+#include "ui/window/about_box.h"
+#include "ui/window/main_window.h"
 #include "window_test_support.h"
 
 #include <QAction>

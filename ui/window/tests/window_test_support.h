@@ -3,12 +3,12 @@
 // draws Chinese makes first.
 #pragma once
 
-#include "ui/window/main_window.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/program_identity.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
+#include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
+#include "ui/desktop/program_identity.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QFontDatabase>
