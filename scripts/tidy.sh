@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 build=build-tidy
-# calc/ includes calc/tests/, ui/ includes ui/tests/.
-folders=(calc fuzz ui bench "$@")
+# Each room's folder includes its tests/; cli/ and app/ build with ui.
+folders=(calc fuzz ui cli app bench "$@")
 
 wants() {
   local folder
@@ -42,7 +42,7 @@ export root build logs
 status=0
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} bash -c '
   log="$logs/$(echo "${1#"$root"/}" | tr / _).log"
-  clang-tidy-14 -p "$build" --quiet --warnings-as-errors="*" --header-filter="^$root/('"$pattern"')/" "$1" \
+  clang-tidy-14 -p "$build" --quiet --warnings-as-errors="*" --header-filter="^$root/(('"$pattern"')|$build/rooms)/" "$1" \
     >"$log" 2>&1 || { echo "FAILED" >>"$log"; exit 1; }' _ {} || status=1
 for log in "$logs"/*.log; do
   # clang-tidy counts the warnings it hid in headers not ours; that line says nothing.
