@@ -21,9 +21,9 @@ endfunction()
 
 # A GoogleTest executable of a room: its sources beside it, the targets it
 # links, and one ctest test per test case, labelled fast but for the cases
-# SLOW names (GoogleTest filter patterns), which are labelled slow. The test
-# names carry no printed parameter values, whose bytes may hold addresses
-# that change from build to build.
+# SLOW names (GoogleTest filter patterns), which are labelled slow. A
+# value-parameterised case is named by its value as PrintTo prints it, which
+# must print no address: test names stay the same from build to build.
 #   orvikal_gtest(NAME number_tests SOURCES a.cpp b.cpp LINKS orvikal_number SLOW "*Sweep*")
 function(orvikal_gtest)
   cmake_parse_arguments(ARG "" "NAME;PREFIX" "SOURCES;LINKS;DEFINITIONS;SLOW" ${ARGN})
@@ -37,11 +37,11 @@ function(orvikal_gtest)
   endif()
   if(ARG_SLOW)
     list(JOIN ARG_SLOW ":" slow)
-    gtest_discover_tests(${ARG_NAME} ${prefix} TEST_FILTER "-${slow}" NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30
+    gtest_discover_tests(${ARG_NAME} ${prefix} TEST_FILTER "-${slow}" DISCOVERY_TIMEOUT 30
                          PROPERTIES LABELS fast)
-    gtest_discover_tests(${ARG_NAME} ${prefix} TEST_FILTER "${slow}" NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30
+    gtest_discover_tests(${ARG_NAME} ${prefix} TEST_FILTER "${slow}" DISCOVERY_TIMEOUT 30
                          PROPERTIES LABELS slow)
   else()
-    gtest_discover_tests(${ARG_NAME} ${prefix} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 30 PROPERTIES LABELS fast)
+    gtest_discover_tests(${ARG_NAME} ${prefix} DISCOVERY_TIMEOUT 30 PROPERTIES LABELS fast)
   endif()
 endfunction()

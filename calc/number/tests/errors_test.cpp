@@ -13,7 +13,7 @@ namespace {
 struct StopCase {
     const char* message;
     const char* shown;
-    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.message; }
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << (*c.message != 0 ? c.message : "(empty)"); }
 };
 
 class ErrorBoxFullStop : public ::testing::TestWithParam<StopCase> {};

@@ -157,6 +157,15 @@ std::string Hex(X87Bits bits)
     return out.str();
 }
 
+// The test's name shows the operation, not the bytes of the case, which hold
+// an address that changes from build to build.
+void PrintTo(const OperationCase& c, std::ostream* out)
+{
+    for (const char* p = c.name; *p != 0; ++p) {
+        *out << (*p == ' ' ? '_' : *p);
+    }
+}
+
 class ExtendedAgainstX87 : public ::testing::TestWithParam<OperationCase> {};
 
 TEST_P(ExtendedAgainstX87, EveryResultBitIdentical)
@@ -177,14 +186,7 @@ TEST_P(ExtendedAgainstX87, EveryResultBitIdentical)
     EXPECT_EQ(failures, 0) << "of " << operands << " operands";
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, ExtendedAgainstX87, ::testing::ValuesIn(kOperations),
-                         [](const ::testing::TestParamInfo<OperationCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 ch = ch == ' ' ? '_' : ch;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Operations, ExtendedAgainstX87, ::testing::ValuesIn(kOperations));
 
 #endif
 
