@@ -21,12 +21,7 @@ namespace orvikal {
 
 namespace {
 
-using list_sums::CentroidSums;
-using list_sums::Columns;
-using list_sums::TorqueSum;
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
+using namespace list_sums;
 
 // --- Line rules --------------------------------------------------------------
 

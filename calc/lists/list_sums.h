@@ -16,6 +16,10 @@
 
 namespace orvikal::list_sums {
 
+// The bytes the readers cut lines at.
+inline constexpr char kCr = '\r';
+inline constexpr char kLf = '\n';
+
 // The numbers of the lines that took part, one column per pattern number.
 // The products of mass and coordinate may come along, worked out while the
 // lines were read; without them the sums work them out.

@@ -13,12 +13,7 @@ namespace orvikal {
 
 namespace {
 
-using list_sums::CentroidSums;
-using list_sums::Columns;
-using list_sums::TorqueSum;
-
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
+using namespace list_sums;
 
 // The lines of a piece of a list text, as ListLines cuts them: at each LF, a
 // CR just before it dropped. `onLine` gets every line, empty or not.
