@@ -6,7 +6,8 @@ UI_PACKAGES=(qt6-base-dev qt6-base-dev-tools libgl-dev fonts-arphic-uming qt6-tr
 PACKAGE_PACKAGES=(dpkg-dev)
 # clang with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh) and
 # clang-tidy (scripts/tidy.sh).
-TEST_PACKAGES=(libgtest-dev googletest locales xvfb x11-utils xauth xdotool libx11-dev
+# weston and qt6-wayland: the program under a headless Wayland compositor.
+TEST_PACKAGES=(libgtest-dev googletest locales xvfb x11-utils xauth xdotool libx11-dev weston qt6-wayland
   "${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream clang libclang-rt-14-dev clang-tidy)
 # scripts/portable.sh: the calc suite built for 64-bit ARM and run under
 # emulation, with GoogleTest built from its source package (googletest).

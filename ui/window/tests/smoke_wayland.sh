@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Starts the real program under a Wayland compositor with no display (weston's
+# headless backend, drawn by pixman) and checks what the compositor is told:
+# the exact caption, the desktop entry's application id, and a fixed client
+# area of 1297 x 624 below a menu bar of sensible height (the same least and
+# largest size), with nothing written to standard error.
+# Usage: smoke_wayland.sh PROGRAM
+set -euo pipefail
+
+program=$1
+readonly caption="Orvikal运动学计算软件2021"
+readonly app_id="io.github.orvikal.Orvikal"
+readonly client_w=1297 client_h=624
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "${log:-}" ] && grep -v '^\[' "$log" | head -20 >&2
+  exit 1
+}
+
+XDG_RUNTIME_DIR=$(mktemp -d)
+chmod 0700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+log=$XDG_RUNTIME_DIR/client.log
+socket=orvikal-smoke
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  [ -n "${compositor:-}" ] && kill "$compositor" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$XDG_RUNTIME_DIR"
+}
+trap cleanup EXIT
+
+weston --backend=headless-backend.so --use-pixman --socket="$socket" --width=1920 --height=1080 --idle-time=0 \
+  >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
+compositor=$!
+for _ in $(seq 50); do
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+  kill -0 "$compositor" 2>/dev/null || fail "weston did not start: $(cat "$XDG_RUNTIME_DIR/weston.log")"
+  sleep 0.1
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston made no socket"
+
+# The protocol log says what the window asked the compositor for.
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client LC_ALL=C.UTF-8 \
+  "$program" >"$log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  grep -q 'xdg_toplevel@[0-9]*\.set_max_size' "$log" && grep -q 'wl_surface@[0-9]*\.commit' "$log" && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before it showed a window"
+  sleep 0.1
+done
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the program ended after it showed a window"
+
+request() { grep -o "xdg_toplevel@[0-9]*\.$1([^)]*)" "$log" | tail -n 1 | sed 's/^[^(]*(\(.*\))$/\1/'; }
+[ "$(request set_title)" = "\"$caption\"" ] || fail "caption is $(request set_title)"
+[ "$(request set_app_id)" = "\"$app_id\"" ] || fail "application id is $(request set_app_id)"
+least=$(request set_min_size)
+largest=$(request set_max_size)
+[ -n "$least" ] && [ "$least" = "$largest" ] || fail "the window is not of fixed size: least $least, largest $largest"
+width=${least%%,*}
+height=${least##*, }
+menu_h=$((height - client_h))
+[ "$width" -eq "$client_w" ] || fail "width is $width"
+[ "$menu_h" -gt 0 ] && [ "$menu_h" -le 40 ] || fail "height is $height, no menu bar of sensible height above the client area"
+
+# Qt and the compositor's messages come without the protocol's "[time]" prefix.
+warnings=$(grep -v '^\[' "$log" || true)
+[ -z "$warnings" ] || fail "the program wrote to standard error"
+echo "smoke test passed: \"$caption\" as $app_id, fixed ${width}x${height} with ${menu_h} px menu bar under Wayland"
