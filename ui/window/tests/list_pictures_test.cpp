@@ -92,8 +92,6 @@ class ListPicturesTest : public test::WindowTest {
 private:
     QTemporaryDir folder_;
 
-    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
-    QLabel* Label(const QString& name) const { return qobject_cast<QLabel*>(Widget(name)); }
     CentroidView& Centroid() const { return *frm_->findChild<CentroidView*>("ViewCentroid"); }
     TorqueView& Torques() const { return *frm_->findChild<TorqueView*>("ViewDintSum"); }
     void Calculate(const QString& memo, const QString& text)

@@ -60,8 +60,6 @@ class ResultsTest : public test::WindowTest {
 private:
     QTemporaryDir folder_;
 
-    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
-    QLabel* Label(const QString& name) const { return qobject_cast<QLabel*>(Widget(name)); }
     QString Status() const { return Label("StsPanel1")->text(); }
     void SetList(const QString& memo, const QString& text)
     {
