@@ -84,7 +84,7 @@ private:
     // The program folder of a test, with the help forms asked for beside it.
     QString ProgramWithHelp(bool chm, const QStringList& htmlPages)
     {
-        const QString program = folder_.filePath(QStringLiteral("程序 %1").arg(++programs_));
+        QString program = folder_.filePath(QStringLiteral("程序 %1").arg(++programs_));
         [&] {
             QVERIFY(QDir().mkpath(program + "/help"));
             if (chm) {
