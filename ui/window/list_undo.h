@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QPlainTextEdit;
 
 namespace orvikal::ui {
@@ -37,13 +38,23 @@ public:
     void Keep(ListEncoding encoding);
     bool HasKept() const { return kept_.has_value(); }
 
+    // The box's own context menu, whose Undo entry brings the kept list back
+    // as the key does when the box has nothing of its own to undo. The
+    // caller owns the menu.
+    QMenu* ContextMenu();
+
 protected:
     // The undo key first undoes the box's own edits since the replacement;
     // when none are left, it brings the kept list back.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when the undo key or entry is the kept list's now.
+    bool UndoIsOurs() const;
+    void BringBack();
+
     QPlainTextEdit& memo_;
+    QObject* viewport_;
     Restore restore_;
     std::optional<KeptList> kept_;
 };

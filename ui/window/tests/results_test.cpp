@@ -5,6 +5,7 @@
 #include "calc/formulas/formula_model.h"
 #include "calc/number/number_text.h"
 #include "test_files.h"
+#include "ui/window/list_undo.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
 
@@ -15,10 +16,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace orvikal;
 using namespace orvikal::ui;
@@ -345,6 +349,23 @@ private slots:
         Click(clear);
         Undo(memo);
         QCOMPARE(Memo(memo)->document()->toRawText(), before);
+    }
+
+    void TheListsContextMenuUndoesAClearToo()
+    {
+        const QString before = Memo("MemoM")->document()->toRawText();
+        Click("BtnClear");
+        ListUndo* undo = Memo("MemoM")->findChild<ListUndo*>();
+        QVERIFY(undo != nullptr);
+        const std::unique_ptr<QMenu> menu(undo->ContextMenu());
+        auto* entry = menu->findChild<QAction*>("edit-undo");
+        QVERIFY(entry != nullptr);
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        QCOMPARE(Memo("MemoM")->document()->toRawText(), before);
+        // Nothing kept any more: the box's own menu, its own Undo.
+        const std::unique_ptr<QMenu> own(undo->ContextMenu());
+        QVERIFY(!own->findChild<QAction*>("edit-undo")->isEnabled());
     }
 
     void UndoBringsBackTheListALoadReplaced()
