@@ -167,9 +167,14 @@ std::string FormulaModel::WorkingText(CalcId id) const
 {
     const Calculation& calc = kCalculations[static_cast<std::size_t>(id)];
     const FormulaPanel& panel = Panel(calc.panel);
+    std::string right = OperandText(panel, calc.right, true);
+    // A negative number after an operator is written in parentheses, as on
+    // paper: "5 ÷ (-2)", never "5 ÷ -2".
+    if (right.starts_with('-')) {
+        right = "(" + right + ")";
+    }
     return Formula(id) + std::string(kEquals) + OperandText(panel, calc.left, true) +
-           std::string(OperatorText(calc.op)) + OperandText(panel, calc.right, true) + std::string(kEquals) +
-           SlotNumber(panel, calc.target);
+           std::string(OperatorText(calc.op)) + right + std::string(kEquals) + SlotNumber(panel, calc.target);
 }
 
 std::string FormulaModel::Formula(TransferId id) const

@@ -148,6 +148,10 @@ TEST_F(Panels, WorkingShowsTheNumbersAsTheBoxesShowThem)
     model.Calculate(CalcId::BtnCalcV);
     EXPECT_EQ(model.WorkingText(CalcId::BtnCalcV), "V = R × ω = 1E-200 × 3 = 3E-200");
 
+    Type({{"EditM3", "-5"}, {"EditF3", "-2"}});
+    model.Calculate(CalcId::BtnCalcR3);
+    EXPECT_EQ(model.WorkingText(CalcId::BtnCalcR3), "R = M ÷ F = -5 ÷ (-2) = 2.5");
+
     Type({{"EditP", "-7"}});
     model.RunTransfer(TransferId::BtnPtToP);
     EXPECT_EQ(model.WorkingText(TransferId::BtnPtToP), "Pt = P = -7");
