@@ -6,7 +6,8 @@
 # Needs the DOCS_PACKAGES of scripts/packages.sh and a built window.
 #
 # Each page is taken after its list group has calculated, so its picture and
-# part-read marks show.
+# part-read marks show; the first after a rotation press too, so the status
+# bar shows a formula's working.
 #
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -21,6 +22,8 @@ settle_seconds=1
 # Window pixels of the controls clicked: the page's client area starts at
 # (2, 42) below the menu bar and the tabs; these are inside the controls.
 calc_torques=(926 158)   # BtnCalcTotalJuArgs
+period_box=(70 203)      # EditT
+calc_omiga=(322 110)     # BtnCalcOmiga
 centroid_list=(566 238)  # MemoM
 calc_centroid=(906 166)  # BtnCalcArrayM
 
@@ -58,6 +61,10 @@ click() {
 }
 
 click "${calc_torques[@]}"
+click "${period_box[@]}"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "2"
+click "${calc_omiga[@]}"
 import -window "$window" "$out/screenshot-kine.png"
 xdotool key --clearmodifiers ctrl+Tab
 sleep "$settle_seconds"

@@ -40,15 +40,15 @@ void FormulaPanel::Show() const
 FormulaModel::FormulaModel()
     : panels_{{
           {"CommArgs",
-           {{"Omiga", "EditOmiga"},
-            {"T", "EditT"},
-            {"RotateSpeed", "EditRotateSpeed"},
-            {"R", "EditR"},
-            {"V", "EditV"}}},
-          {"DintJu", {{"M3", "EditM3"}, {"F3", "EditF3"}, {"R3", "EditR3"}}},
-          {"Momentum", {{"M", "EditM"}, {"V1", "EditV1"}, {"P", "EditP"}}},
-          {"Bluntquantity", {{"F", "EditF"}, {"T1", "EditT1"}, {"Pt", "EditPt"}}},
-          {"Luo", {{"V2", "EditV2"}, {"M2", "EditM2"}, {"Luo2", "EditLuo2"}}},
+           {{"Omiga", "EditOmiga", "ω"},
+            {"T", "EditT", "T"},
+            {"RotateSpeed", "EditRotateSpeed", "n"},
+            {"R", "EditR", "R"},
+            {"V", "EditV", "V"}}},
+          {"DintJu", {{"M3", "EditM3", "M"}, {"F3", "EditF3", "F"}, {"R3", "EditR3", "R"}}},
+          {"Momentum", {{"M", "EditM", "M"}, {"V1", "EditV1", "v"}, {"P", "EditP", "P"}}},
+          {"Bluntquantity", {{"F", "EditF", "F"}, {"T1", "EditT1", "T"}, {"Pt", "EditPt", "Pt"}}},
+          {"Luo", {{"V2", "EditV2", "V"}, {"M2", "EditM2", "M"}, {"Luo2", "EditLuo2", "ρ"}}},
       }}
 {
     for (const PanelId id :
@@ -124,6 +124,70 @@ void FormulaModel::RunTransfer(TransferId id)
     target.SetValue(static_cast<std::size_t>(transfer.targetSlot),
                     source.Value(static_cast<std::size_t>(transfer.sourceSlot)));
     target.Show();
+}
+
+namespace {
+
+constexpr std::string_view kEquals = " = ";
+
+std::string_view OperatorText(Operator op)
+{
+    return op == Operator::Divide ? " ÷ " : " × ";
+}
+
+std::string SlotSymbol(const FormulaPanel& panel, int slot)
+{
+    return panel.Names(static_cast<std::size_t>(slot)).symbol;
+}
+
+std::string SlotNumber(const FormulaPanel& panel, int slot)
+{
+    return FormatQuantity(panel.Value(static_cast<std::size_t>(slot)));
+}
+
+}  // namespace
+
+std::string FormulaModel::OperandText(const FormulaPanel& panel, const Operand& operand, bool number) const
+{
+    if (operand.slot == Operand::kConstant) {
+        return operand.name;
+    }
+    return number ? SlotNumber(panel, operand.slot) : SlotSymbol(panel, operand.slot);
+}
+
+std::string FormulaModel::Formula(CalcId id) const
+{
+    const Calculation& calc = kCalculations[static_cast<std::size_t>(id)];
+    const FormulaPanel& panel = Panel(calc.panel);
+    return SlotSymbol(panel, calc.target) + std::string(kEquals) + OperandText(panel, calc.left, false) +
+           std::string(OperatorText(calc.op)) + OperandText(panel, calc.right, false);
+}
+
+std::string FormulaModel::WorkingText(CalcId id) const
+{
+    const Calculation& calc = kCalculations[static_cast<std::size_t>(id)];
+    const FormulaPanel& panel = Panel(calc.panel);
+    std::string right = OperandText(panel, calc.right, true);
+    // A negative number after an operator is written in parentheses, as on
+    // paper: "5 ÷ (-2)", never "5 ÷ -2".
+    if (right.starts_with('-')) {
+        right = "(" + right + ")";
+    }
+    return Formula(id) + std::string(kEquals) + OperandText(panel, calc.left, true) +
+           std::string(OperatorText(calc.op)) + right + std::string(kEquals) + SlotNumber(panel, calc.target);
+}
+
+std::string FormulaModel::Formula(TransferId id) const
+{
+    const Transfer& transfer = kTransfers[static_cast<std::size_t>(id)];
+    return SlotSymbol(Panel(transfer.target), transfer.targetSlot) + std::string(kEquals) +
+           SlotSymbol(Panel(transfer.source), transfer.sourceSlot);
+}
+
+std::string FormulaModel::WorkingText(TransferId id) const
+{
+    const Transfer& transfer = kTransfers[static_cast<std::size_t>(id)];
+    return Formula(id) + std::string(kEquals) + SlotNumber(Panel(transfer.target), transfer.targetSlot);
 }
 
 }  // namespace orvikal

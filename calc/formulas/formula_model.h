@@ -34,6 +34,7 @@ private:
 struct SlotNames {
     const char* quantity;  // stored quantity, e.g. "Omiga"
     const char* box;       // the box that mirrors it, e.g. "EditOmiga"
+    const char* symbol;    // its letter in the formulas' working, e.g. "ω"
 };
 
 // An ordered list of stored quantities, each mirrored in a box. The slot order
@@ -116,8 +117,9 @@ enum class Operator { Divide, Multiply };
 
 // One operand of a formula: a slot of the formula's own panel, or a constant.
 struct Operand {
-    int slot;         // kConstant for a constant operand
-    double constant;  // used when slot == kConstant
+    int slot;          // kConstant for a constant operand
+    double constant;   // used when slot == kConstant
+    const char* name;  // how the working writes the constant, e.g. "2π"
     static constexpr int kConstant = -1;
 };
 
@@ -154,11 +156,11 @@ enum Luo { V2, M2, Luo2 };
 
 constexpr Operand S(int slot)
 {
-    return {slot, 0.0};
+    return {slot, 0.0, nullptr};
 }
-constexpr Operand C(double constant)
+constexpr Operand C(double constant, const char* name)
 {
-    return {Operand::kConstant, constant};
+    return {Operand::kConstant, constant, name};
 }
 
 }  // namespace formula_slots
@@ -170,9 +172,9 @@ inline constexpr std::array<Calculation, kCalculationCount> kCalculations = [] {
     using enum Operator;
     // clang-format off
     return std::array<Calculation, kCalculationCount>{{
-        {BtnCalcOmiga,       PanelId::CommArgs,      Omiga,       C(kTwoPi), Divide,   S(T)},
-        {BtnCalcRotateSpeed, PanelId::CommArgs,      RotateSpeed, C(1.0),    Divide,   S(T)},
-        {BtnCalcT,           PanelId::CommArgs,      T,           C(kTwoPi), Divide,   S(Omiga)},
+        {BtnCalcOmiga,       PanelId::CommArgs,      Omiga,       C(kTwoPi, "2π"), Divide,   S(T)},
+        {BtnCalcRotateSpeed, PanelId::CommArgs,      RotateSpeed, C(1.0, "1"),    Divide,   S(T)},
+        {BtnCalcT,           PanelId::CommArgs,      T,           C(kTwoPi, "2π"), Divide,   S(Omiga)},
         {BtnCalcR,           PanelId::CommArgs,      R,           S(V),      Divide,   S(Omiga)},
         {BtnCalcV,           PanelId::CommArgs,      V,           S(R),      Multiply, S(Omiga)},
         {BtnCalcR3,          PanelId::DintJu,        R3,          S(M3),     Divide,   S(F3)},
@@ -232,11 +234,25 @@ public:
     void Calculate(CalcId id);
     void RunTransfer(TransferId id);
 
+    // An operation's formula in the symbols of its boxes: "ω = 2π ÷ T".
+    std::string Formula(CalcId id) const;
+    std::string Formula(TransferId id) const;
+    // The working of an operation just run, its formula with the numbers the
+    // boxes now show in their places and the result: "ω = 2π ÷ T = 2π ÷ 2 =
+    // 3.14159265358979". Constants keep their names. The boxes show each
+    // stored quantity in full, so the numbers are the ones a student reads
+    // off the window and can check by hand.
+    std::string WorkingText(CalcId id) const;
+    std::string WorkingText(TransferId id) const;
+
 private:
     struct SlotRef {
         std::size_t panel;
         std::size_t slot;
     };
+    // How the working writes an operand: a constant's name, or the symbol
+    // or the shown number of a slot of the panel.
+    std::string OperandText(const FormulaPanel& panel, const Operand& operand, bool number) const;
     // The slot whose box or quantity name (field) equals name.
     std::optional<SlotRef> Find(const char* SlotNames::*field, std::string_view name) const;
 

@@ -22,17 +22,22 @@
 #include "ui/window/about_box.h"
 #include "ui/window/auto_select.h"
 #include "ui/window/list_results.h"
+#include "ui/window/list_undo.h"
 #include "ui/window/menu_accelerators.h"
 #include "ui/window/panel_binding.h"
 #include "ui/window/press_on_enter.h"
 #include "ui/window/show_watcher.h"
 #include "ui/window/status_panels.h"
+#include "ui/window/working_line.h"
 #include "ui_UMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -71,10 +76,16 @@ QWidget* FirstTabStop(QWidget& window, const QWidget& page)
     return nullptr;
 }
 
-// A result box and how its text comes from the records.
+// A result box, how its text comes from the records, and its working: the
+// formula, and for a quotient the axis whose weighted sum is divided by the
+// total mass.
 struct ResultRow {
     QLineEdit* Ui::TFrmMain::*box;
+    const char* field;  // as the command line names it
     std::string (*text)(const ListRecords& records);
+    const char* formula;
+    int axis = kNoAxis;
+    static constexpr int kNoAxis = -1;
 };
 
 // One list group: its list box, its line pattern, its calculation, its
@@ -85,42 +96,102 @@ struct ListGroupRow {
     ListPattern pattern;
     ListFailure (*run)(std::string_view text, const TextReadOptions& options, ListRecords& records);
     std::span<const ResultRow> results;
-    void (*showReadings)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
+    // Gives the weighted sums where the group has them.
+    std::optional<WeightedSums> (*showReadings)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
+    // What the group's note line says after an arithmetic fault; nothing
+    // for a group whose faults need no word beside their box.
+    void (*noteFault)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
 };
 
 constexpr ResultRow kTorqueResults[] = {
-    {&Ui::TFrmMain::EditTotalJu, [](const ListRecords& r) { return FormatQuantity(r.torque.TotalJu); }},
-    {&Ui::TFrmMain::EditTotalJuItemCounter,
-     [](const ListRecords& r) { return FormatCount(r.torque.TotalJuItemCounter); }},
+    {&Ui::TFrmMain::EditTotalJu, "TotalJu", [](const ListRecords& r) { return FormatQuantity(r.torque.TotalJu); },
+     "ΣM"},
+    {&Ui::TFrmMain::EditTotalJuItemCounter, "TotalJuItemCounter",
+     [](const ListRecords& r) { return FormatCount(r.torque.TotalJuItemCounter); }, "n"},
 };
 
 constexpr ResultRow kCentroidResults[] = {
-    {&Ui::TFrmMain::EditTotalM, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalM); }},
-    {&Ui::TFrmMain::EditTotalCount, [](const ListRecords& r) { return FormatCount(r.centroid.TotalCount); }},
-    {&Ui::TFrmMain::EditTotalX, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalX); }},
-    {&Ui::TFrmMain::EditTotalY, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalY); }},
-    {&Ui::TFrmMain::EditTotalZ, [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalZ); }},
+    {&Ui::TFrmMain::EditTotalM, "TotalM", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalM); }, "Σm"},
+    {&Ui::TFrmMain::EditTotalCount, "TotalCount",
+     [](const ListRecords& r) { return FormatCount(r.centroid.TotalCount); }, "n"},
+    {&Ui::TFrmMain::EditTotalX, "TotalX", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalX); },
+     "X = Σm·x ÷ Σm", 0},
+    {&Ui::TFrmMain::EditTotalY, "TotalY", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalY); },
+     "Y = Σm·y ÷ Σm", 1},
+    {&Ui::TFrmMain::EditTotalZ, "TotalZ", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalZ); },
+     "Z = Σm·z ÷ Σm", 2},
 };
+
+// A result's working from the records and, for a quotient, the weighted
+// sums; without them (no memory to read the lines again) the quotient's
+// working skips its numbers.
+std::string ResultWorking(const ResultRow& row, const ListRecords& records, const std::optional<WeightedSums>& sums)
+{
+    std::string working = std::string(row.formula) + " = ";
+    if (row.axis != ResultRow::kNoAxis && sums) {
+        working += FormatQuantity((*sums)[static_cast<std::size_t>(row.axis)]) + " ÷ " +
+                   FormatQuantity(records.centroid.TotalM) + " = ";
+    }
+    return working + row.text(records);
+}
 
 // Indexed by ListGroup.
 constexpr ListGroupRow kListGroups[] = {
     {&Ui::TFrmMain::MemoJu, ListPattern::Torque,
-     [](std::string_view text, const TextReadOptions& o, ListRecords& r) { return DintSumOfText(text, r.torque, o); }, kTorqueResults,
-     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
+     [](std::string_view text, const TextReadOptions& o, ListRecords& r) { return DintSumOfText(text, r.torque, o); },
+     kTorqueResults,
+     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) -> std::optional<WeightedSums> {
          ShowTorqueReadings(text, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
-     }},
+         return std::nullopt;
+     },
+     nullptr},
     {&Ui::TFrmMain::MemoM, ListPattern::PointMass,
      [](std::string_view text, const TextReadOptions& o, ListRecords& r) {
          return CentroidOfText(text, r.centroid, o);
-     }, kCentroidResults,
+     },
+     kCentroidResults,
      [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
-         ShowCentroidReadings(text, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
+         return ShowCentroidReadings(text, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
+     },
+     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
+         NoteCentroidFault(text, r.centroid, *ui.LabelPartReadM);
      }},
 };
 
 const ListGroupRow& RowOf(ListGroup group)
 {
     return kListGroups[static_cast<int>(group)];
+}
+
+// Each group of the window: its help page, and what its copied results
+// hold: a formula panel's quantities or a list's results.
+struct GroupRow {
+    QGroupBox* Ui::TFrmMain::*group;
+    const char* helpPage;
+    std::optional<PanelId> panel;
+    std::optional<ListGroup> list;
+};
+
+constexpr GroupRow kGroups[] = {
+    {&Ui::TFrmMain::GroupBox1, "rotation.html", PanelId::CommArgs, std::nullopt},
+    {&Ui::TFrmMain::GrpDintJu, "torque.html", PanelId::DintJu, std::nullopt},
+    {&Ui::TFrmMain::GrpDintJuSum, "torquesum.html", std::nullopt, ListGroup::Torque},
+    {&Ui::TFrmMain::GrpM, "momentum.html", PanelId::Momentum, std::nullopt},
+    {&Ui::TFrmMain::GrpBoxBLunt, "impulse.html", PanelId::Bluntquantity, std::nullopt},
+    {&Ui::TFrmMain::GrpLuo, "density.html", PanelId::Luo, std::nullopt},
+    {&Ui::TFrmMain::GrpMArray, "centroid.html", std::nullopt, ListGroup::Centroid},
+};
+
+// The help's start page, for the focus outside every group.
+constexpr const char* kHelpStartPage = "index.html";
+
+// The group a control sits in, if any.
+QGroupBox* GroupOf(QWidget* control)
+{
+    while (control != nullptr && qobject_cast<QGroupBox*>(control) == nullptr) {
+        control = control->parentWidget();
+    }
+    return qobject_cast<QGroupBox*>(control);
 }
 
 // The boxes of the five formula panels; the model says by each one's name
@@ -217,6 +288,7 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
     BindBoxes();
     ConnectHandlers();
     SetUpListBoxes();
+    SetUpGroupCommands();
     aboutBox_ = new TAboutBox(this);
     // Before the first showing: moving the pages later would show them anew.
     if (const QScreen* opensOn = screen()) {
@@ -229,19 +301,77 @@ TFrmMain::~TFrmMain() = default;
 #define ORVIKAL_DEFINE_CALCULATION_CLICK(button) \
     void TFrmMain::button##Click()               \
     {                                            \
-        model_.Calculate(CalcId::button);        \
+        Press(CalcId::button);                   \
     }
 ORVIKAL_CALCULATION_BUTTONS(ORVIKAL_DEFINE_CALCULATION_CLICK)
 #undef ORVIKAL_DEFINE_CALCULATION_CLICK
 
-#define ORVIKAL_DEFINE_TRANSFER_CLICK(button)   \
-    void TFrmMain::button##Click()              \
-    {                                           \
-        model_.RunTransfer(TransferId::button); \
+#define ORVIKAL_DEFINE_TRANSFER_CLICK(button) \
+    void TFrmMain::button##Click()            \
+    {                                         \
+        Press(TransferId::button);            \
     }
 ORVIKAL_TRANSFER_BUTTONS(ORVIKAL_DEFINE_TRANSFER_CLICK)
 #undef ORVIKAL_DEFINE_TRANSFER_CLICK
 
+void TFrmMain::Press(CalcId id)
+{
+    working_->Ready();
+    model_.Calculate(id);
+    const Calculation& calc = kCalculations[static_cast<std::size_t>(id)];
+    ShowWorking(calc.panel, calc.target, model_.WorkingText(id));
+}
+
+void TFrmMain::Press(TransferId id)
+{
+    working_->Ready();
+    model_.RunTransfer(id);
+    const Transfer& transfer = kTransfers[static_cast<std::size_t>(id)];
+    ShowWorking(transfer.target, transfer.targetSlot, model_.WorkingText(id));
+}
+
+QLineEdit* TFrmMain::PanelEdit(PanelId panel, std::size_t slot) const
+{
+    const auto* box = dynamic_cast<const LineEditBox*>(&model_.Panel(panel).BoxOf(slot));
+    return box != nullptr ? &box->Edit() : nullptr;
+}
+
+void TFrmMain::ShowWorking(PanelId panel, int slot, const std::string& working)
+{
+    QLineEdit* box = PanelEdit(panel, static_cast<std::size_t>(slot));
+    if (QGroupBox* group = GroupOf(box)) {
+        working_->Show(*group, {{box, QString::fromUtf8(working)}});
+    }
+}
+
+void TFrmMain::CopyResults(const QWidget& group)
+{
+    const auto found = std::find_if(std::begin(kGroups), std::end(kGroups),
+                                    [&](const GroupRow& row) { return ui_.get()->*row.group == &group; });
+    if (found == std::end(kGroups)) {
+        return;
+    }
+    QStringList lines;
+    for (const QString& working : working_->LinesOf(group)) {
+        lines << QStringLiteral("# ") + working;
+    }
+    const auto line = [&lines](const char* name, const QLineEdit* box) {
+        if (box != nullptr) {
+            lines << QLatin1String(name) + QLatin1Char('\t') + box->text();
+        }
+    };
+    if (found->panel) {
+        const FormulaPanel& panel = model_.Panel(*found->panel);
+        for (std::size_t slot = 0; slot < panel.Size(); ++slot) {
+            line(panel.Names(slot).quantity, PanelEdit(*found->panel, slot));
+        }
+    } else if (found->list) {
+        for (const ResultRow& result : RowOf(*found->list).results) {
+            line(result.field, ui_.get()->*result.box);
+        }
+    }
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
 // clang-format off
 void TFrmMain::BtnCalcTotalJuArgsClick() { Calculate(ListGroup::Torque); }
 void TFrmMain::BtnClearJuClick() { Clear(ListGroup::Torque); }
@@ -273,6 +403,7 @@ ListEncoding& TFrmMain::Encoding(ListGroup group)
 
 void TFrmMain::Calculate(ListGroup group)
 {
+    working_->Ready();
     WithinListMemory([this, group] { CalculateList(group); });
 }
 
@@ -285,7 +416,16 @@ void TFrmMain::CalculateList(ListGroup group)
     const BoxBytes bytes(memo);
     const std::string_view text = bytes.Text();
     std::optional<BusyCursor> busy(std::in_place, static_cast<std::int64_t>(text.size()));
-    const ListFailure failure = row.run(text, TextReadOptions{0, scratchGate_}, records_);
+    ListFailure failure = ListFailure::None;
+    try {
+        failure = row.run(text, TextReadOptions{0, scratchGate_}, records_);
+    } catch (const EMathError&) {
+        busy.reset();
+        if (row.noteFault != nullptr) {
+            row.noteFault(text, records_, *ui_);
+        }
+        throw;
+    }
     busy.reset();
     if (failure != ListFailure::None) {
         const ListFailureTexts texts = FailureTexts(failure);
@@ -304,15 +444,39 @@ void TFrmMain::CalculateList(ListGroup group)
         return;
     }
     for (const ResultRow& result : row.results) {
-        (ui_.get()->*result.box)->setText(QString::fromLocal8Bit(result.text(records_)));
+        ShowFromStart(*(ui_.get()->*result.box), QString::fromLocal8Bit(result.text(records_)));
     }
     const BusyCursor drawing(static_cast<std::int64_t>(text.size()));
-    row.showReadings(text, records_, *ui_);
+    const std::optional<WeightedSums> sums = row.showReadings(text, records_, *ui_);
+    std::vector<WorkingOfBox> working;
+    for (const ResultRow& result : row.results) {
+        working.push_back({ui_.get()->*result.box, QString::fromUtf8(ResultWorking(result, records_, sums))});
+    }
+    if (QGroupBox* group = GroupOf(&memo)) {
+        working_->Show(*group, working);
+    }
+}
+
+ListUndo& TFrmMain::Undo(ListGroup group) const
+{
+    return *undos_.at(static_cast<std::size_t>(group));
 }
 
 void TFrmMain::Clear(ListGroup group)
 {
-    Memo(group).clear();
+    WithinListMemory([&] {
+        Undo(group).Keep(Encoding(group));
+        Memo(group).clear();
+        // A cleared list is a new list, written in the desktop's encoding.
+        Encoding(group) = ListEncoding::Desktop;
+    });
+}
+
+void TFrmMain::ShowList(ListGroup group, const QString& shown, ListEncoding encoding)
+{
+    ReserveRoomToShow(shown);
+    Memo(group).setPlainText(shown);
+    Encoding(group) = encoding;
 }
 
 void TFrmMain::Save(ListGroup group)
@@ -353,9 +517,8 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
             ThrowCannotOpen(path, "not text in the desktop's encoding");
         }
         loaded.reset();  // its room is the box's now
-        ReserveRoomToShow(shown->text);
-        memo.setPlainText(shown->text);
-        Encoding(group) = shown->encoding;
+        Undo(group).Keep(Encoding(group));
+        ShowList(group, shown->text, shown->encoding);
     });
 }
 
@@ -380,36 +543,72 @@ QString TFrmMain::HelpFilePath() const
     return QFileInfo(desktop_.ExecutablePath()).absolutePath() + QLatin1Char('/') + QLatin1String(kHelpFileName);
 }
 
+QString TFrmMain::HtmlHelpPath(const QString& page) const
+{
+    return QFileInfo(desktop_.ExecutablePath()).absolutePath() + QLatin1Char('/') + QLatin1String(kHtmlHelpFolder) +
+           QLatin1Char('/') + page;
+}
+
 void TFrmMain::MnuContentClick()
 {
-    const QString path = HelpFilePath();
-    if (QFileInfo(path).isFile()) {
-        OpenOnDesktop(QUrl::fromLocalFile(path),
-                      QStringLiteral("桌面不能打开帮助文件") + path +
-                          QStringLiteral("：请安装CHM帮助文件阅读器（Debian软件包xchm）和xdg-utils。\r\n") +
-                          QStringLiteral("The desktop can not open the help file ") + path +
-                          QStringLiteral(": install a CHM viewer (Debian package xchm) and xdg-utils."));
+    OpenHelp({HelpFilePath(), HtmlHelpPath(QLatin1String(kHelpStartPage))});
+}
+
+void TFrmMain::HelpOnFocus()
+{
+    QString page = QLatin1String(kHelpStartPage);
+    if (const QGroupBox* group = GroupOf(QApplication::focusWidget())) {
+        for (const GroupRow& row : kGroups) {
+            if (ui_.get()->*row.group == group) {
+                page = QLatin1String(row.helpPage);
+            }
+        }
+    }
+    // The CHM opens at its start page only: the HTML page first, which
+    // opens where the student is.
+    OpenHelp({HtmlHelpPath(page), HelpFilePath()});
+}
+
+void TFrmMain::OpenHelp(const QStringList& files)
+{
+    const QString chm = HelpFilePath();
+    const QString last = QFileInfo(chm).isFile()
+                             ? QStringLiteral("桌面不能打开帮助文件") + chm +
+                                   QStringLiteral("：请安装CHM帮助文件阅读器（Debian软件包xchm）和xdg-utils。\r\n") +
+                                   QStringLiteral("The desktop can not open the help file ") + chm +
+                                   QStringLiteral(": install a CHM viewer (Debian package xchm) and xdg-utils.")
+                             : QStringLiteral("不能打开帮助文件") + chm + QStringLiteral("\r\n") +
+                                   QStringLiteral("Can not Open Help File") + chm;
+    OpenFirstOf(files, last);
+}
+
+void TFrmMain::OpenFirstOf(QStringList files, const QString& last)
+{
+    while (!files.isEmpty() && !QFileInfo(files.front()).isFile()) {
+        files.removeFirst();
+    }
+    if (files.isEmpty()) {
+        ShowHint(messages_, last);
         return;
     }
-    ShowHint(messages_, QStringLiteral("不能打开帮助文件") + path + QStringLiteral("\r\n") +
-                            QStringLiteral("Can not Open Help File") + path);
+    const QString file = files.takeFirst();
+    OpenOnDesktop(QUrl::fromLocalFile(file), [this, files, last] { OpenFirstOf(files, last); });
 }
 
 void TFrmMain::MnuWebClick()
 {
     const QString address = ProductWebAddress();
-    OpenOnDesktop(QUrl(address),
-                  QStringLiteral("桌面不能打开网页") + address +
-                      QStringLiteral("：请安装网页浏览器（例如Debian软件包firefox-esr）和xdg-utils。\r\n") +
-                      QStringLiteral("The desktop can not open the web page ") + address +
-                      QStringLiteral(": install a web browser (such as the Debian package firefox-esr) "
-                                     "and xdg-utils."));
+    const QString failure =
+        QStringLiteral("桌面不能打开网页") + address +
+        QStringLiteral("：请安装网页浏览器（例如Debian软件包firefox-esr）和xdg-utils。\r\n") +
+        QStringLiteral("The desktop can not open the web page ") + address +
+        QStringLiteral(": install a web browser (such as the Debian package firefox-esr) and xdg-utils.");
+    OpenOnDesktop(QUrl(address), [this, failure] { ShowHint(messages_, failure); });
 }
 
-void TFrmMain::OpenOnDesktop(const QUrl& url, const QString& failure)
+void TFrmMain::OpenOnDesktop(const QUrl& url, std::function<void()> otherwise)
 {
-    desktop_.Open(url, *this,
-                  [this, failure] { RunGuarded(messages_, [this, &failure] { ShowHint(messages_, failure); }); });
+    desktop_.Open(url, *this, [this, otherwise = std::move(otherwise)] { RunGuarded(messages_, otherwise); });
 }
 
 void TFrmMain::MnuAboutClick()
@@ -499,14 +698,18 @@ void TFrmMain::SetUpFrame()
     QFont statusFont = QApplication::font("QStatusBar");
     statusFont.setResolveMask(QFont::AllPropertiesResolved);
     ui_->StsBar->setFont(statusFont);
-    new StatusPanels(*ui_->StsBar, *ui_->StsPanel1, *ui_->StsPanel2);
+    working_ = new WorkingLine(*new StatusPanels(*ui_->StsBar, *ui_->StsPanel1, *ui_->StsPanel2), *this);
     ui_->PageCtrl->tabBar()->setAttribute(Qt::WA_Hover);
 
     autoSelect_ = new AutoSelect(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         autoSelect_->Watch(*edit);
+        working_->Watch(*edit);
         // Qt's default would cut a pasted text at 32767 characters.
         edit->setMaxLength(std::numeric_limits<int>::max());
+    }
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>()) {
+        working_->Watch(*memo);
     }
     auto* pressOnEnter = new PressOnEnter(this);
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -534,9 +737,36 @@ void TFrmMain::SetUpListBoxes()
         new ListDrop(memo, [this, group](const QString& file) {
             RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
         });
+        undos_.at(static_cast<std::size_t>(group)) = new ListUndo(memo, [this, group](const KeptList& kept) {
+            bool restored = false;
+            RunGuarded(messages_, [&] {
+                WithinListMemory([&] { ShowList(group, kept.raw, kept.encoding); });
+                restored = true;
+            });
+            return restored;
+        });
     }
     ui_->ViewDintSum->SetServices(messages_, files_);
     ui_->ViewCentroid->SetServices(messages_, files_);
+}
+
+void TFrmMain::SetUpGroupCommands()
+{
+    for (const GroupRow& row : kGroups) {
+        QGroupBox* group = ui_.get()->*row.group;
+        auto* copy = new QAction(QString::fromUtf8(kCopyResultsCaption), group);
+        copy->setShortcut(QKeySequence(kCopyResultsKey));
+        copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        group->addAction(copy);
+        group->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(copy, &QAction::triggered, this,
+                [this, group] { RunGuarded(messages_, [this, group] { CopyResults(*group); }); });
+    }
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence::HelpContents);
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    ExceptionSafeConnect(messages_, help, &QAction::triggered, this, &TFrmMain::HelpOnFocus);
 }
 
 void TFrmMain::ConnectHandlers()

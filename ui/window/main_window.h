@@ -19,11 +19,13 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QAction;
+class QLineEdit;
 class QLocale;
 class QPlainTextEdit;
 class QScrollArea;
@@ -35,6 +37,8 @@ class TFrmMain;
 namespace orvikal::ui {
 
 class AutoSelect;
+class ListUndo;
+class WorkingLine;
 class MessageService;
 class TAboutBox;
 
@@ -43,6 +47,16 @@ QString ProductWebAddress();
 
 // The help file's name; it lives beside the program.
 inline constexpr const char* kHelpFileName = "Orvikal.chm";
+// The same help as HTML pages, for a desktop without a CHM viewer and for
+// F1, which opens the page of the group the focus is in: a folder beside the
+// program.
+inline constexpr const char* kHtmlHelpFolder = "help";
+
+// Each group's command that puts its results on the clipboard as one block,
+// a `name<TAB>value` line each as the command line writes them, after the
+// working of the group's last press as comment lines.
+inline constexpr const char* kCopyResultsCaption = "复制结果 Copy results";
+inline constexpr QKeyCombination kCopyResultsKey{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C};
 
 // True for the desktop languages written with double-byte characters, whose
 // menus show an assigned accelerator in parentheses after the caption.
@@ -129,6 +143,10 @@ public:
 
     // Beside the program, whose path comes from the desktop service.
     QString HelpFilePath() const;
+    QString HtmlHelpPath(const QString& page) const;
+    // F1: the help page of the group that holds the focus.
+    void HelpOnFocus();
+    void CopyResults(const QWidget& group);
 
     const FormulaModel& Model() const
     {
@@ -165,6 +183,14 @@ protected:
 
 private:
     void BindBoxes();
+    // The copy command of each group and the F1 key.
+    void SetUpGroupCommands();
+    // A formula or transfer button's press: the working of a successful one
+    // goes to the status panel and the result box's tooltip.
+    void Press(CalcId id);
+    void Press(TransferId id);
+    void ShowWorking(PanelId panel, int slot, const std::string& working);
+    QLineEdit* PanelEdit(PanelId panel, std::size_t slot) const;
     void ConnectHandlers();
     // Part-read marks, file drops and the views' services.
     void SetUpListBoxes();
@@ -186,13 +212,22 @@ private:
     // The encoding of the file last loaded into the group's list, in which
     // it is saved.
     ListEncoding& Encoding(ListGroup group);
+    // What Ctrl+Z in the group's list brings back after a Clear or a Load.
+    ListUndo& Undo(ListGroup group) const;
+    // A list the window puts into the box: a loaded file, a list brought back.
+    void ShowList(ListGroup group, const QString& shown, ListEncoding encoding);
     // Brings the page forward, then the focus into the control as a command
     // puts it there: a single-line box selects its text, a list box keeps
     // its caret and selection.
     void Navigate(QWidget& page, QWidget& control);
-    // Hands the file or address to the desktop; when nothing opens it, the
-    // failure text shows in a hint box.
-    void OpenOnDesktop(const QUrl& url, const QString& failure);
+    // The first of the help files that is there; when the desktop cannot
+    // open it, the next one, and when none is left, the hint that says what
+    // is missing.
+    void OpenHelp(const QStringList& files);
+    void OpenFirstOf(QStringList files, const QString& last);
+    // Hands the file or address to the desktop; when nothing opens it,
+    // `otherwise` runs.
+    void OpenOnDesktop(const QUrl& url, std::function<void()> otherwise);
 
     struct MenuCaptions {
         std::vector<QAction*> entries;
@@ -209,11 +244,13 @@ private:
     FileDialogState openDlg_;
     FileDialogState saveDlg_;
     std::array<ListEncoding, 2> encodings_{};  // indexed by ListGroup
+    std::array<ListUndo*, 2> undos_{};         // indexed by ListGroup
     std::vector<MenuCaptions> menus_;
     TAboutBox* aboutBox_ = nullptr;
     std::vector<std::unique_ptr<Box>> boxes_;
     QStringList bindingFaults_;
     AutoSelect* autoSelect_ = nullptr;
+    WorkingLine* working_ = nullptr;
     // Holds the pages where the screen is too small for the window.
     QScrollArea* pageScroller_ = nullptr;
     bool placed_ = false;

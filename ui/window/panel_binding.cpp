@@ -11,9 +11,15 @@ std::string LineEditBox::Text() const
     return edit_.text().toLocal8Bit().toStdString();
 }
 
+void ShowFromStart(QLineEdit& edit, const QString& text)
+{
+    edit.setText(text);
+    edit.setCursorPosition(0);
+}
+
 void LineEditBox::SetText(const std::string& text)
 {
-    edit_.setText(QString::fromLocal8Bit(text));
+    ShowFromStart(edit_, QString::fromLocal8Bit(text));
 }
 
 QStringList BindPanelBoxes(FormulaModel& model, std::span<QLineEdit* const> edits,

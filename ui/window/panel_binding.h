@@ -14,6 +14,11 @@ class QLineEdit;
 
 namespace orvikal::ui {
 
+// Writes a text the program made into a box and shows it from its first
+// character: QLineEdit leaves the caret at the end, which scrolls a long
+// result so that its leading digits are cut off.
+void ShowFromStart(QLineEdit& edit, const QString& text);
+
 // A panel's box as the model sees it: the text of a real edit box, in the
 // desktop's 8-bit encoding.
 class LineEditBox final : public Box {
@@ -21,6 +26,7 @@ public:
     explicit LineEditBox(QLineEdit& edit) : edit_(edit) {}
     std::string Text() const override;
     void SetText(const std::string& text) override;
+    QLineEdit& Edit() const { return edit_; }
 
 private:
     QLineEdit& edit_;

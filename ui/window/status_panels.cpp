@@ -9,8 +9,12 @@
 namespace orvikal::ui {
 
 StatusPanels::StatusPanels(QStatusBar& bar, QLabel& first, QLabel& second)
-    : QObject(&bar), bar_(bar), first_(first), second_(second)
+    : QObject(&bar), bar_(bar), first_(first), second_(second), firstWidth_(first.maximumWidth())
 {
+    // The fixed width is the least; a longer working widens the panel.
+    first_.setMaximumWidth(QWIDGETSIZE_MAX);
+    // The working shown there is for copying into a report.
+    first_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     for (QLabel* panel : {&first_, &second_}) {
         panel->setParent(&bar_);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -28,10 +32,25 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QString StatusPanels::FirstText() const
+{
+    return first_.text();
+}
+
+void StatusPanels::ShowFirst(const QString& text)
+{
+    first_.setText(text);
+    Place();
+}
+
 void StatusPanels::Place()
 {
-    // The window definition fixes the first panel's width.
-    const int firstWidth = first_.maximumWidth();
+    // A selectable label's size hint comes from its text document, which
+    // can fall short of the text's own advance; the wider of the two.
+    const int textWidth = first_.fontMetrics().horizontalAdvance(first_.text()) + 2 * first_.frameWidth() +
+                          2 * first_.margin() + first_.fontMetrics().averageCharWidth();
+    const int wanted = std::max(first_.sizeHint().width(), textWidth);
+    const int firstWidth = std::max(firstWidth_, std::min(wanted, bar_.width()));
     first_.setGeometry(0, 0, firstWidth, bar_.height());
     second_.setGeometry(firstWidth, 0, std::max(0, bar_.width() - firstWidth), bar_.height());
 }

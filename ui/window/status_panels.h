@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QLabel;
 class QStatusBar;
@@ -14,8 +15,14 @@ namespace orvikal::ui {
 class StatusPanels final : public QObject {
     Q_OBJECT
 public:
-    // first keeps its fixed width; second takes the rest of the bar.
+    // first keeps its width from the window definition unless its text
+    // needs more; second takes the rest of the bar.
     StatusPanels(QStatusBar& bar, QLabel& first, QLabel& second);
+
+    QString FirstText() const;
+    // A text for the first panel, which widens to show it whole (as far as
+    // the bar allows) and narrows again for a short one.
+    void ShowFirst(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -26,6 +33,7 @@ private:
     QStatusBar& bar_;
     QLabel& first_;
     QLabel& second_;
+    int firstWidth_;
 };
 
 }  // namespace orvikal::ui

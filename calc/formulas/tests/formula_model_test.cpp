@@ -132,6 +132,36 @@ INSTANTIATE_TEST_SUITE_P(
         ),
     [](const ::testing::TestParamInfo<CalcCase>& info) { return std::string(info.param.name); });
 
+// The working names each number by the box it came from and shows it as the
+// box does after the run: typed "2.50" is worked with as 2.5, a constant
+// keeps its name, E notation and the decimal symbol are the boxes' own.
+TEST_F(Panels, WorkingShowsTheNumbersAsTheBoxesShowThem)
+{
+    ShowAll();
+    Type({{"EditT", "2.50"}});
+    model.Calculate(CalcId::BtnCalcOmiga);
+    EXPECT_EQ(model.Formula(CalcId::BtnCalcOmiga), "ω = 2π ÷ T");
+    EXPECT_EQ(model.WorkingText(CalcId::BtnCalcOmiga), "ω = 2π ÷ T = 2π ÷ 2.5 = " + Text("EditOmiga"));
+    EXPECT_EQ(Text("EditOmiga"), "2.51327412287183");
+
+    Type({{"EditR", "1e-200"}, {"EditOmiga", "3"}});
+    model.Calculate(CalcId::BtnCalcV);
+    EXPECT_EQ(model.WorkingText(CalcId::BtnCalcV), "V = R × ω = 1E-200 × 3 = 3E-200");
+
+    Type({{"EditM3", "-5"}, {"EditF3", "-2"}});
+    model.Calculate(CalcId::BtnCalcR3);
+    EXPECT_EQ(model.WorkingText(CalcId::BtnCalcR3), "R = M ÷ F = -5 ÷ (-2) = 2.5");
+
+    Type({{"EditP", "-7"}});
+    model.RunTransfer(TransferId::BtnPtToP);
+    EXPECT_EQ(model.WorkingText(TransferId::BtnPtToP), "Pt = P = -7");
+
+    const test_support::SeparatorScope comma(',');
+    Type({{"EditM2", "1,5"}, {"EditV2", "3"}});
+    model.Calculate(CalcId::EditCalcLuo2);
+    EXPECT_EQ(model.WorkingText(CalcId::EditCalcLuo2), "ρ = M ÷ V = 1,5 ÷ 3 = 0,5");
+}
+
 TEST_F(Panels, EveryTableRowRunsThroughItsOwnPanel)
 {
     // Each operation rewrites exactly the boxes of its own panel.

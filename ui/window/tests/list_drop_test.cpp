@@ -25,7 +25,6 @@ class ListDropTest : public test::WindowTest {
 private:
     QTemporaryDir folder_;
 
-    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
     static std::unique_ptr<QMimeData> Urls(const QList<QUrl>& urls)
     {
         auto data = std::make_unique<QMimeData>();

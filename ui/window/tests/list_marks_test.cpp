@@ -21,8 +21,6 @@ class ListMarksTest : public test::WindowTest {
     Q_OBJECT
 
 private:
-    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
-
     // The marks run once the event loop turns.
     static void Settle()
     {

@@ -92,8 +92,6 @@ class ListPicturesTest : public test::WindowTest {
 private:
     QTemporaryDir folder_;
 
-    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
-    QLabel* Label(const QString& name) const { return qobject_cast<QLabel*>(Widget(name)); }
     CentroidView& Centroid() const { return *frm_->findChild<CentroidView*>("ViewCentroid"); }
     TorqueView& Torques() const { return *frm_->findChild<TorqueView*>("ViewDintSum"); }
     void Calculate(const QString& memo, const QString& text)
@@ -160,9 +158,10 @@ private slots:
         QCOMPARE(Label("LabelPartReadM")->text(), oneLine);
         Calculate("MemoM", "");  // no data
         QCOMPARE(Label("LabelPartReadM")->text(), oneLine);
-        Calculate("MemoM", "1,0,0,1\n2,0,0,-1\n");  // zero total mass
+        // A zero total mass says so in the note line, for that list alone.
+        Calculate("MemoM", "1,0,0,1\n2,0,0,-1\n");
         QCOMPARE(Messages().shown.size(), std::size_t{2});
-        QCOMPARE(Label("LabelPartReadM")->text(), oneLine);
+        QCOMPARE(Label("LabelPartReadM")->text(), QStringLiteral("总质量为 0 Total mass is 0"));
         Calculate("MemoM", "1,0,0,1\n");
         QCOMPARE(Label("LabelPartReadM")->text(), QString());
         QCOMPARE(PartReadText(0), QString());

@@ -43,7 +43,6 @@ class ListViewTest : public test::WindowTest {
 private:
     QTemporaryDir folder_;
 
-    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
     QString InFolder(const QString& name) const { return folder_.filePath(name); }
     void Answer(const QString& file, int filterIndex = 0)
     {

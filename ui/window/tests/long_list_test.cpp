@@ -114,7 +114,6 @@ class LongListTest : public test::WindowTest {
 private:
     QTemporaryDir folder_;
 
-    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
     void Answer(const QString& file) { services_->files.answers.emplace_back(FileDialogState{file, 0}); }
     QString InFolder(const QString& name) const { return folder_.filePath(name); }
 

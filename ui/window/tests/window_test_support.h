@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QTabWidget>
 #include <QTest>
@@ -151,6 +153,8 @@ protected:
         return widget;
     }
     QLineEdit* Edit(const QString& name) const { return qobject_cast<QLineEdit*>(Widget(name)); }
+    QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
+    QLabel* Label(const QString& name) const { return qobject_cast<QLabel*>(Widget(name)); }
     QString Text(const QString& box) const { return Edit(box)->text(); }
     QStringList Texts(const QStringList& boxes) const
     {
