@@ -2,13 +2,14 @@
 # scripts/sanitize.sh with the build folder as $1).
 #   source scripts/test-env.sh build
 
-# A German locale (decimal comma) in a private folder: the calculator must
-# not change a digit under it, and the system's locales stay untouched.
 # The build folder, absolute or relative to the current one.
 case "$1" in
   /*) build_dir="$1" ;;
   *) build_dir="$PWD/$1" ;;
 esac
+
+# A German locale (decimal comma) in a private folder: the calculator must
+# not change a digit under it, and the system's locales stay untouched.
 export LOCPATH="$build_dir/locale"
 if [ ! -d "$LOCPATH/de_DE.UTF-8" ]; then
   mkdir -p "$LOCPATH"
