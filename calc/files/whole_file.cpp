@@ -303,12 +303,12 @@ public:
             }
         }
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            const std::string name = TemporaryName();
+            std::string name = TemporaryName();
             fd_.Reset(sys::OpenAt(place.folder.Get(), name.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode));
             error_ = fd_.Valid() ? 0 : errno;
             if (fd_.Valid()) {
-                name_ = name;
+                name_ = std::move(name);  // a copy could fail for memory with the file made
             }
             if (error_ != EEXIST) {
                 break;
@@ -383,10 +383,12 @@ private:
     {
         const std::string entry = "/proc/self/fd/" + std::to_string(fd_.Get());
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            const std::string candidate = name.empty() ? TemporaryName() : name;
+            std::string candidate = name.empty() ? TemporaryName() : name;
             if (sys::LinkAt(AT_FDCWD, entry.c_str(), place_.folder.Get(), candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
                 sys::LinkAt(fd_.Get(), "", place_.folder.Get(), candidate.c_str(), AT_EMPTY_PATH) == 0) {
-                given = name.empty() ? candidate : std::string();
+                if (name.empty()) {
+                    given = std::move(candidate);  // a copy could fail for memory with the name made
+                }
                 return true;
             }
             if (errno != EEXIST || !name.empty()) {
