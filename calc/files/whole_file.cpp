@@ -647,16 +647,28 @@ private:
         if (!WriteAt(fd.Get(), old, 0) || sys::Fsync(fd.Get()) != 0) {
             return false;
         }
+        bool named = false;
         if (part.empty()) {
             const std::string entry = "/proc/self/fd/" + std::to_string(fd.Get());
             if (sys::LinkAt(AT_FDCWD, entry.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
                 return false;
             }
+            named = true;
         }
-        if (!CloseReported(fd) || (!part.empty() && sys::RenameAt(folder, part.c_str(), folder, name.c_str()) != 0)) {
-            return false;
+        bool whole = CloseReported(fd);
+        if (whole && !part.empty()) {
+            named = sys::RenameAt(folder, part.c_str(), folder, name.c_str()) == 0;
+            whole = named;
         }
-        return SyncFolder(folder);
+        if (whole && SyncFolder(folder)) {
+            return true;
+        }
+        if (named) {
+            const int error = errno;
+            ::unlinkat(folder, name.c_str(), 0);  // a copy that may not last is none
+            errno = error;
+        }
+        return false;
     }
 
     FileDescriptor own_;
