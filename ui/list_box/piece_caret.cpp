@@ -96,8 +96,9 @@ void PieceCaret::LeaveOutZeroCharacters(int from, int /*removed*/, int added)
     leavingOut_ = true;
     QTextCursor cursor(&document);
     cursor.joinPreviousEditBlock();  // undone together with what brought them in
-    for (auto zero = zeros.rbegin(); zero != zeros.rend(); ++zero) {
-        cursor.setPosition(*zero);
+    // From the last, so that the others stay where they are.
+    for (std::size_t i = zeros.size(); i-- > 0;) {
+        cursor.setPosition(zeros[i]);
         cursor.deleteChar();
     }
     cursor.endEditBlock();

@@ -447,6 +447,11 @@ private slots:
         QFETCH(qulonglong, hard);
         QFETCH(QString, line);
         QFETCH(bool, ends);
+#if defined(__SANITIZE_ADDRESS__)
+        if (resource == RLIMIT_AS) {
+            QSKIP("the address sanitizer's shadow memory needs more address space than any such limit leaves");
+        }
+#endif
         // The program beside the tests in the build tree.
         const QString program = QCoreApplication::applicationDirPath() + "/../../../app/orvikal";
         if (!QFileInfo(program).isExecutable()) {
