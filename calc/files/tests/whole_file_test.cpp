@@ -220,6 +220,12 @@ void OwnOldFile(const Folder& f)
     WriteBytes(f / "list.txt", kOld);
 }
 
+void HardLinkedOldFile(const Folder& f)
+{
+    OwnOldFile(f);
+    ASSERT_EQ(::link((f / "list.txt").c_str(), (f / "other.txt").c_str()), 0);
+}
+
 void RootsOldFile(const Folder& f)
 {
     WriteBytes(f / "list.txt", kOld, 0666);  // root's, the saver another user
@@ -242,20 +248,8 @@ const std::vector<SavePath>& SavePaths()
              Own(f / "list.txt", kNobody, kNogroup);
          },
          {}},
-        {"in place: a second hard link",
-         false,
-         false,
-         [](const Folder& f) {
-             OwnOldFile(f);
-             ASSERT_EQ(::link((f / "list.txt").c_str(), (f / "other.txt").c_str()), 0);
-         },
-         {}},
-        {"in place: a second hard link, no fallocate", false, false,
-         [](const Folder& f) {
-             OwnOldFile(f);
-             ASSERT_EQ(::link((f / "list.txt").c_str(), (f / "other.txt").c_str()), 0);
-         },
-         noFallocate},
+        {"in place: a second hard link", false, false, HardLinkedOldFile, {}},
+        {"in place: a second hard link, no fallocate", false, false, HardLinkedOldFile, noFallocate},
         {"in place: through a link",
          false,
          false,
