@@ -324,11 +324,10 @@ void InstallFaults(const SavePath& path, int stop, Fault fault, std::vector<std:
         if (calls != nullptr) {
             calls->push_back(call);
         }
-        if (path.unsupported.count(call) != 0) {
-            return EOPNOTSUPP;
-        }
-        if ((*made)++ != stop) {
-            return 0;
+        // Counted like any other, so that the stops match the calls recorded.
+        const bool stopHere = (*made)++ == stop;
+        if (!stopHere) {
+            return path.unsupported.count(call) != 0 ? EOPNOTSUPP : 0;
         }
         if (fault == Fault::Kill) {
             ::raise(SIGKILL);
