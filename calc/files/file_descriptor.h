@@ -31,6 +31,8 @@ public:
         }
         fd_ = fd;
     }
+    // Gives the descriptor up to the caller, who closes it.
+    int Release() { return std::exchange(fd_, -1); }
     // Closes now and tells whether the close reported an error, as a network
     // file system may do for data it could not write.
     bool Close()

@@ -6,7 +6,11 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
+
+#include <vector>
 
 namespace orvikal::ui {
 
@@ -24,6 +28,7 @@ bool JoinerAt(const QTextDocument& document, int position)
 PieceCaret::PieceCaret(QPlainTextEdit& memo) : QObject(&memo), memo_(memo)
 {
     connect(&memo_, &QPlainTextEdit::cursorPositionChanged, this, &PieceCaret::KeepOffJoinerEnd);
+    connect(memo_.document(), &QTextDocument::contentsChange, this, &PieceCaret::LeaveOutZeroCharacters);
     memo_.installEventFilter(this);
 }
 
@@ -63,6 +68,43 @@ bool PieceCaret::PasteInPieces(QTextCursor& cursor)
     cursor.insertText(pasted);
     memo_.setTextCursor(cursor);
     return true;
+}
+
+void PieceCaret::LeaveOutZeroCharacters(int from, int /*removed*/, int added)
+{
+    if (added == 0 || leavingOut_) {
+        return;
+    }
+    QTextDocument& document = *memo_.document();
+    const int end = from + added;
+    // Block by block: a loaded list is as long as the box's capacity, and a
+    // copy of all of it could be more than the memory holds.
+    std::vector<int> zeros;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < end; block = block.next()) {
+        const QString text = block.text();
+        for (qsizetype at = text.indexOf(QChar(kZeroCharacter)); at >= 0;
+             at = text.indexOf(QChar(kZeroCharacter), at + 1)) {
+            const int position = block.position() + static_cast<int>(at);
+            if (position >= from && position < end) {
+                zeros.push_back(position);
+            }
+        }
+    }
+    if (zeros.empty()) {
+        return;
+    }
+    leavingOut_ = true;
+    QTextCursor cursor(&document);
+    cursor.joinPreviousEditBlock();  // undone together with what brought them in
+    // From the last, so that the others stay where they are.
+    for (std::size_t i = zeros.size(); i-- > 0;) {
+        cursor.setPosition(zeros[i]);
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    leavingOut_ = false;
+    QToolTip::showText(memo_.viewport()->mapToGlobal(memo_.cursorRect().bottomLeft()), QString::fromUtf8(kZeroLeftOut),
+                       &memo_);
 }
 
 bool PieceCaret::eventFilter(QObject* watched, QEvent* event)

@@ -206,9 +206,15 @@ TEST(ListFile, PermissionsHoldForAnUnprivilegedUser)
     ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
     WriteBytes(writableInClosed, "old\r\n", 0666);
     ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+    // Where a copy of the old file cannot be kept beside it, it is kept among
+    // the user's own files while the file is written in place.
+    const std::string state = folder / "state";
+    ASSERT_EQ(::mkdir(state.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
 
     const std::string report = InChild(
         [&] {
+            ::setenv("XDG_STATE_HOME", state.c_str(), 1);
             return Outcome([&] { SaveListFile(readOnly, "new\r\n"); }) + "\n" +
                    Outcome([&] { LoadListFile(unreadable, ""); }) + "\n" +
                    Outcome([&] { SaveListFile(newInClosed, "new\r\n"); }) + "\n" +
@@ -221,6 +227,8 @@ TEST(ListFile, PermissionsHoldForAnUnprivilegedUser)
     EXPECT_EQ(ReadBytes(writableInClosed), "new\r\n") << "a writable file is saved even where no file can be added";
     EXPECT_EQ(fs::exists(newInClosed), false);
     EXPECT_EQ(std::distance(fs::directory_iterator(open), fs::directory_iterator()), 2) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(state + "/orvikal/orvikal-old"), fs::directory_iterator()), 0)
+        << "the copy goes once the new list is saved";
 }
 
 TEST(ListFile, SaveFailingPartWayLeavesTheOldFileWhole)

@@ -240,7 +240,7 @@ struct IdentityCase {
     // False when it could not.
     std::function<bool(const Folder& folder)> setUp;
     const char* saved;     // the name saved to
-    std::string outcome;   // of the save
+    std::string outcome;   // of the save, %s standing for the path
     // What shows the file kept what it was, as text; compared with `kept`.
     std::function<std::string(const Folder& folder)> look;
     std::string kept;
@@ -294,17 +294,18 @@ std::vector<IdentityCase> IdentityCases(std::string& inode)
          },
          "tagged.txt", "ok", [](const Folder& f) { return AttributeOf(f / "tagged.txt"); }, "kept"},
         {"link to a file not made yet",
-         [](const Folder& f) { return ::symlink("made.txt", (f / "link.txt").c_str()) == 0; }, "link.txt", "ok",
+         [](const Folder& f) { return ::symlink("made.txt", (f / "link.txt").c_str()) == 0; }, "link.txt",
+         "EFCreateError: Cannot create file %s (a link to a file that does not exist)",
          [](const Folder& f) {
-             return std::string(S_ISLNK(StatOf(f / "link.txt").st_mode) ? "link" : "no link") + ", target " +
-                    ReadBytes(f / "made.txt");
+             return std::string(S_ISLNK(StatOf(f / "link.txt").st_mode) ? "link" : "no link") + ", " +
+                    (fs::exists(f / "made.txt") ? "target made" : "no target");
          },
-         "link, target new"},
+         "link, no target"},
         {"loop of links",
          [](const Folder& f) {
              return ::symlink("b.txt", (f / "a.txt").c_str()) == 0 && ::symlink("a.txt", (f / "b.txt").c_str()) == 0;
          },
-         "a.txt", "EFCreateError: Cannot create file ", [](const Folder& f) {
+         "a.txt", "EFCreateError: Cannot create file %s", [](const Folder& f) {
              return std::string(S_ISLNK(StatOf(f / "a.txt").st_mode) && S_ISLNK(StatOf(f / "b.txt").st_mode)
                                     ? "both links"
                                     : "replaced");
@@ -361,7 +362,10 @@ TEST(ListFileSave, SaveKeepsTheFilesIdentity)
         if (report == "skipped") {
             continue;  // this file system keeps no user attributes
         }
-        const std::string expectedOutcome = c.outcome == "ok" ? "ok" : c.outcome + (folder / c.saved);
+        std::string expectedOutcome = c.outcome;
+        if (const std::size_t at = expectedOutcome.find("%s"); at != std::string::npos) {
+            expectedOutcome.replace(at, 2, folder / c.saved);
+        }
         EXPECT_EQ(report, expectedOutcome + " | " + c.kept) << c.name;
         if (c.outcome == "ok") {
             EXPECT_EQ(ReadBytes(folder / c.saved), "new") << c.name;

@@ -417,6 +417,72 @@ private slots:
         QVERIFY(Messages().shown.empty());
         QCOMPARE(FileBytes(path + ".saved"), saved);
     }
+
+    // The real program started under a limit: one too low for the window is
+    // named on standard error, and in a box where the application object can
+    // still be made, instead of an abort in the event dispatcher or a window
+    // that never paints; a soft limit below its hard one is simply raised.
+    void StartUpLimitsAreReportedInsteadOfAnAbort_data()
+    {
+        QTest::addColumn<int>("resource");
+        QTest::addColumn<qulonglong>("soft");
+        QTest::addColumn<qulonglong>("hard");
+        QTest::addColumn<QString>("line");  // the start of what standard error says; empty: nothing
+        QTest::addColumn<bool>("ends");     // at once with status 1; else it waits in its box or window
+        constexpr qulonglong kMiB = 1ull << 20;
+        QTest::newRow("16 open files") << int(RLIMIT_NOFILE) << 16ull << 16ull
+                                       << QStringLiteral("打开文件数上限太低 The limit on open files (16)") << true;
+        QTest::newRow("64 open files") << int(RLIMIT_NOFILE) << 64ull << 64ull
+                                       << QStringLiteral("打开文件数上限太低 The limit on open files (64)") << false;
+        QTest::newRow("16 open files, more allowed")
+            << int(RLIMIT_NOFILE) << 16ull << 4096ull << QString() << false;
+        QTest::newRow("300 MiB of address space")
+            << int(RLIMIT_AS) << 300 * kMiB << 300 * kMiB
+            << QStringLiteral("地址空间上限太低 The address-space limit (300 MiB)") << false;
+    }
+    void StartUpLimitsAreReportedInsteadOfAnAbort()
+    {
+        QFETCH(int, resource);
+        QFETCH(qulonglong, soft);
+        QFETCH(qulonglong, hard);
+        QFETCH(QString, line);
+        QFETCH(bool, ends);
+#if defined(__SANITIZE_ADDRESS__)
+        if (resource == RLIMIT_AS) {
+            QSKIP("the address sanitizer's shadow memory needs more address space than any such limit leaves");
+        }
+#endif
+        // The program beside the tests in the build tree.
+        const QString program = QCoreApplication::applicationDirPath() + "/../../../app/orvikal";
+        if (!QFileInfo(program).isExecutable()) {
+            QSKIP("the program is not built beside the tests");
+        }
+        QProcess child;
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.setChildProcessModifier([resource, soft, hard] {
+            const rlimit limit{static_cast<rlim_t>(soft), static_cast<rlim_t>(hard)};
+            ::setrlimit(resource, &limit);
+        });
+        child.start(program, {});
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(ends ? kChildTimeoutMs : 3000);
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QCOMPARE(ended, ends);
+        if (ends) {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 1);
+        }
+        const QString first = errors.section('\n', 0, 0);
+        if (line.isEmpty()) {
+            QVERIFY2(!errors.contains(QStringLiteral("上限太低")), qPrintable(errors));
+        } else {
+            QVERIFY2(first.startsWith(line), qPrintable(errors));
+        }
+    }
 };
 
 int main(int argc, char** argv)
