@@ -1,14 +1,16 @@
 #include "ui/views/plot_view.h"
 
+#include "calc/files/whole_file.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 #include "ui/desktop/exception_guard.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -199,12 +201,14 @@ void PlotView::SavePicture()
         return;
     }
     pictureDlg_ = *chosen;
-    // Written aside and put in place whole, so a failed save leaves an old
-    // file as it was.
-    QSaveFile file(chosen->fileName);
-    if (!file.open(QIODevice::WriteOnly) || !Picture().save(&file, "PNG") || !file.commit()) {
-        throw EFCreateError("Cannot create file " + QFile::encodeName(chosen->fileName).toStdString());
+    const std::string path = QFile::encodeName(chosen->fileName).toStdString();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !Picture().save(&buffer, "PNG")) {
+        throw EFCreateError("Cannot create file " + path);
     }
+    // The lists' own writer: no planted link followed, and whole or not at all.
+    WriteWholeFile(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace orvikal::ui

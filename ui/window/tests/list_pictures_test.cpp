@@ -348,6 +348,22 @@ private slots:
         ExpectOneError("Cannot create file " + nowhere + ".");
         QVERIFY(!QFile::exists(nowhere));
     }
+
+    void APictureIsNeverSavedThroughADanglingLink()
+    {
+        // A link to a file that does not exist yet is refused, as a list save
+        // refuses it, instead of creating the file it points to.
+        Calculate("MemoM", "1,0,0,1\n0,2,0,2\n");
+        const QString target = folder_.filePath("target.png");
+        const QString planted = folder_.filePath("planted.png");
+        QVERIFY(QFile::link(target, planted));
+        services_->files.answers.emplace_back(FileDialogState{planted, 0});
+        Centroid().ContextMenu().actions().first()->trigger();
+        QCOMPARE(Messages().shown.size(), std::size_t{1});
+        QVERIFY2(Messages().shown[0].text.startsWith("Cannot create file " + planted + " ("),
+                 qPrintable(Messages().shown[0].text));
+        QVERIFY(!QFile::exists(target));
+    }
 };
 
 QTEST_MAIN(ListPicturesTest)
