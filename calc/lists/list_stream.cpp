@@ -2,6 +2,7 @@
 
 #include "calc/lists/byte_scan.h"
 #include "calc/lists/list_sums.h"
+#include "calc/lists/long_line.h"
 #include "calc/lists/parallel_for.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -125,12 +127,14 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
 }
 
 // Cuts a source's bytes into chunks that end at a line break. The piece of a
-// line that a read leaves over is carried to the front of the next chunk; a
-// line longer than a chunk makes its chunk grow until the line is whole.
+// line that a read leaves over is carried to the front of the next chunk. A
+// line longer than a chunk is read as it streams by: its numbers are taken,
+// the rest of it is skipped, and its chunk holds a short line of the same
+// numbers; so no line makes a chunk grow.
 class ChunkReader {
 public:
-    ChunkReader(ByteSource& source, std::size_t chunkBytes)
-        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1))
+    ChunkReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern)
+        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)), pattern_(pattern)
     {
     }
 
@@ -156,53 +160,90 @@ public:
 private:
     void FillLines(Chunk& chunk)
     {
-        chunk.bytes.resize(std::max(chunk.bytes.size(), carry_.size() + chunkBytes_));
+        const std::size_t wanted = carry_.size() + chunkBytes_;
+        chunk.bytes.resize(std::max(chunk.bytes.size(), wanted));
         std::copy(carry_.begin(), carry_.end(), chunk.bytes.begin());
         chunk.size = carry_.size();
         carry_.clear();
+        if (chunk.size >= chunkBytes_ &&
+            FindBreak(chunk.bytes.data(), chunk.bytes.data() + chunk.size) == chunk.bytes.data() + chunk.size) {
+            ReadLongLine(chunk);  // the line a read left over is longer than a chunk
+            return;
+        }
+        if (ReadUntilFull(chunk, wanted)) {
+            chunk.last = true;
+            done_ = true;
+            return;
+        }
+        const char* const begin = chunk.bytes.data();
+        const char* p = begin + chunk.size;
+        while (p != begin && p[-1] != kCr && p[-1] != kLf) {
+            --p;
+        }
+        if (p == begin) {
+            ReadLongLine(chunk);  // one line fills the chunk
+            return;
+        }
+        carry_.assign(p, begin + chunk.size);
+        chunk.size = static_cast<std::size_t>(p - begin);
+    }
+
+    // The chunk holds the start of a line without its end: the rest is read
+    // through the same bytes, and the chunk then holds the line's numbers.
+    void ReadLongLine(Chunk& chunk)
+    {
+        LongLineMatcher matcher(pattern_);
+        matcher.Feed(chunk.bytes.data(), chunk.bytes.data() + chunk.size);
         for (;;) {
-            const bool atEnd = ReadUntilFull(chunk);
+            chunk.size = 0;
+            const bool atEnd = ReadUntilFull(chunk, chunkBytes_);
+            const char* const begin = chunk.bytes.data();
+            const char* const end = begin + chunk.size;
+            const char* const stop = FindBreak(begin, end);
+            if (!matcher.Done()) {
+                matcher.Feed(begin, stop);
+            }
+            if (stop != end) {
+                carry_.assign(stop + 1, end);  // the line ends at its break
+                break;
+            }
             if (atEnd) {
                 chunk.last = true;
                 done_ = true;
-                return;
+                break;
             }
-            const char* const begin = chunk.bytes.data();
-            const char* p = begin + chunk.size;
-            while (p != begin && p[-1] != kCr && p[-1] != kLf) {
-                --p;
-            }
-            if (p != begin) {
-                carry_.assign(p, begin + chunk.size);
-                chunk.size = static_cast<std::size_t>(p - begin);
-                return;
-            }
-            chunk.bytes.resize(chunk.bytes.size() * 2);  // one line fills the chunk
         }
+        const std::string line = matcher.Finish();
+        chunk.bytes.resize(std::max(chunk.bytes.size(), line.size()));
+        std::copy(line.begin(), line.end(), chunk.bytes.begin());
+        chunk.size = line.size();
     }
 
-    // Reads until the chunk's bytes are full; true at the end of the text:
-    // the end of the source or its first zero byte.
-    bool ReadUntilFull(Chunk& chunk)
+    // Reads until the chunk holds `wanted` bytes; true at the end of the
+    // text: the end of the source or its first zero byte, after which the
+    // source is never read again.
+    bool ReadUntilFull(Chunk& chunk, std::size_t wanted)
     {
-        while (chunk.size < chunk.bytes.size()) {
+        while (!ended_ && chunk.size < wanted) {
             char* const into = chunk.bytes.data() + chunk.size;
-            const std::size_t got = source_.Read(into, chunk.bytes.size() - chunk.size);
+            const std::size_t got = source_.Read(into, wanted - chunk.size);
             if (got == 0) {
-                return true;
-            }
-            if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
+                ended_ = true;
+            } else if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
                 chunk.size += static_cast<std::size_t>(static_cast<const char*>(zero) - into);
-                return true;
+                ended_ = true;
+            } else {
+                chunk.size += got;
             }
-            chunk.size += got;
         }
-        return false;
+        return ended_;
     }
 
     ByteSource& source_;
     std::size_t chunkBytes_;
+    ListPattern pattern_;
     std::vector<char> carry_;
+    bool ended_ = false;
     bool done_ = false;
     bool sawText_ = false;
 };
@@ -222,14 +263,17 @@ void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly
     }
 }
 
+// Reads and adds up the chunks from the one already filled on.
 template <typename Sums>
-void ReadOnOneThread(ChunkReader& reader, ListPattern pattern, Sums& sums, ListReadStats& stats)
+void ReadOnThisThread(ChunkReader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
-    Chunk chunk;
-    while (!reader.Done()) {
-        reader.Fill(chunk);
+    for (;;) {
         ParseChunk(chunk, pattern, false);
         AddChunk(chunk, sums, stats);
+        if (reader.Done()) {
+            return;
+        }
+        reader.Fill(chunk);
     }
 }
 
@@ -240,13 +284,19 @@ void ReadOnOneThread(ChunkReader& reader, ListPattern pattern, Sums& sums, ListR
 template <typename Sums>
 class ParallelReading {
 public:
-    ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads)
+    // Goes on from the text's first chunk, filled on the calling thread.
+    ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads, Chunk first)
         : reader_(reader),
           pattern_(pattern),
           ring_(threads + kSpareChunks),
           state_(ring_.size(), State::Free),
           lanesDone_(ring_.size(), 0)
     {
+        ring_[0] = std::move(first);
+        ParseChunk(ring_[0], pattern_, true);
+        ring_[0].sequence = 0;
+        state_[0] = State::Read;
+        next_ = 1;
         workers_.reserve(threads);
         for (unsigned i = 0; i < threads; ++i) {
             try {
@@ -432,12 +482,17 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
                 ListReadStats& stats)
 {
     stats = ListReadStats{};
-    ChunkReader reader(source, options.chunkBytes);
+    ChunkReader reader(source, options.chunkBytes, pattern);
     const unsigned threads = ThreadsFor(options.threads);
-    if (threads == 1) {
-        ReadOnOneThread(reader, pattern, sums, stats);
+    Chunk first;
+    reader.Fill(first);
+    // A text that ends within its first chunk, like most of many small files
+    // in one call, is read on this thread: starting threads for it would
+    // cost more than reading it.
+    if (threads == 1 || reader.Done()) {
+        ReadOnThisThread(reader, first, pattern, sums, stats);
     } else {
-        ParallelReading<Sums> reading(reader, pattern, threads);
+        ParallelReading<Sums> reading(reader, pattern, threads, std::move(first));
         reading.AddUp(sums, stats);
     }
     return reader.SawText();
