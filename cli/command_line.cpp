@@ -37,6 +37,7 @@ struct Request {
     Calculation calculation = Calculation::Torque;
     std::vector<std::string> files;
     bool json = false;
+    bool exact = false;
     unsigned threads = 0;
 };
 
@@ -54,6 +55,7 @@ public:
         parser_.addOption(torque_);
         parser_.addOption(centroid_);
         parser_.addOption(json_);
+        parser_.addOption(exact_);
         parser_.addOption(threads_);
         parser_.addPositionalArgument(QStringLiteral("FILE"),
                                       QStringLiteral("列表文件，- 为标准输入。A list file; - reads standard input."),
@@ -64,8 +66,9 @@ public:
 
     bool AnyOfOursSet() const
     {
-        return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(threads_) ||
-               parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("version"));
+        return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(exact_) ||
+               parser_.isSet(threads_) || parser_.isSet(QStringLiteral("help")) ||
+               parser_.isSet(QStringLiteral("version"));
     }
 
     // The request the parsed options make, or the reason they make none.
@@ -87,6 +90,7 @@ public:
             return std::nullopt;
         }
         request.json = parser_.isSet(json_);
+        request.exact = parser_.isSet(exact_);
         if (parser_.isSet(threads_)) {
             bool ok = false;
             request.threads = parser_.value(threads_).toUInt(&ok);
@@ -110,6 +114,12 @@ private:
     QCommandLineOption json_{QStringLiteral("json"),
                              QStringLiteral("以 JSON 输出。Print one JSON object a line for each FILE, each field "
                                             "with its text and its stored value.")};
+    QCommandLineOption exact_{
+        QStringLiteral("exact"),
+        QStringLiteral("精确求和。Give the correctly rounded values of the exact sums (each product exact, each result "
+                       "rounded once; the same bits on any number of threads) instead of the window's running sums, "
+                       "which keep 10 to 13 digits of a long list or of sums that cancel. Without it the digits are "
+                       "the window's.")};
     QCommandLineOption threads_{
         QStringLiteral("threads"),
         QStringLiteral("读取线程数。Read each FILE on N threads (default: every core, %1 here).").arg(AvailableCores()),
@@ -157,7 +167,8 @@ int UsageError(QCommandLineParser& parser, const QString& error)
 std::optional<std::vector<ReportField>> Calculate(const Request& request, const std::string& file)
 {
     const std::unique_ptr<ByteSource> source = OpenListSource(file);
-    const ListReadOptions options{ThreadsWithinAddressSpace(ThreadsFor(request.threads)), kListChunkBytes};
+    const ListReadOptions options{ThreadsWithinAddressSpace(ThreadsFor(request.threads)), kListChunkBytes,
+                                  request.exact};
     ListReadStats stats;
     ListFailure failure = ListFailure::None;
     std::vector<ReportField> fields;

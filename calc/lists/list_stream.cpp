@@ -65,6 +65,7 @@ struct Chunk {
     std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
     std::array<std::vector<Working>, 3> products;
     bool hasProducts = false;
+    ExactParts exact{};     // for the exact sums, instead of the columns
     std::size_t lines = 0;  // lines that took part
     std::uint64_t partRead = 0;
 
@@ -77,6 +78,7 @@ struct Chunk {
         for (std::size_t i = 0; i < products.size() && hasProducts; ++i) {
             c.products[i] = products[i].data();
         }
+        c.exact = exact.data();
         return c;
     }
 };
@@ -102,10 +104,37 @@ void MultiplyChunk(Chunk& chunk)
     chunk.hasProducts = true;
 }
 
+// Sums that take each chunk's exact sums rather than its numbers.
+template <typename Sums>
+constexpr bool kTakesExactParts = requires
+{
+    Sums::kTakesExactParts;
+};
+
+// The exact sums of a chunk's lines, worked out by its reader.
+void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
+{
+    const int wanted = PatternNumbers(pattern);
+    chunk.exact = ExactParts{};
+    chunk.partRead = 0;
+    chunk.lines = 0;
+    chunk.hasProducts = false;
+    LineNumbers numbers;
+    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+        chunk.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
+        ++chunk.lines;
+        AddExactly(pattern, numbers, chunk.exact);
+    });
+}
+
 // Readers beside the sums work out the products too, which takes that work
 // off the threads that add up; on one thread it would only be done twice.
-void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
+void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact)
 {
+    if (exact) {
+        ParseChunkExactly(chunk, pattern);
+        return;
+    }
     const int wanted = PatternNumbers(pattern);
     for (int i = 0; i < wanted; ++i) {
         chunk.numbers[static_cast<std::size_t>(i)].clear();
@@ -268,7 +297,7 @@ template <typename Sums>
 void ReadOnThisThread(ChunkReader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
     for (;;) {
-        ParseChunk(chunk, pattern, false);
+        ParseChunk(chunk, pattern, false, kTakesExactParts<Sums>);
         AddChunk(chunk, sums, stats);
         if (reader.Done()) {
             return;
@@ -293,7 +322,7 @@ public:
           lanesDone_(ring_.size(), 0)
     {
         ring_[0] = std::move(first);
-        ParseChunk(ring_[0], pattern_, true);
+        ParseChunk(ring_[0], pattern_, true, kTakesExactParts<Sums>);
         ring_[0].sequence = 0;
         state_[0] = State::Read;
         next_ = 1;
@@ -451,7 +480,7 @@ private:
             chunk.sequence = sequence;
             turn.unlock();
             try {
-                ParseChunk(chunk, pattern_, true);
+                ParseChunk(chunk, pattern_, true, kTakesExactParts<Sums>);
             } catch (...) {
                 chunk.readError = std::current_exception();  // memory for the numbers ran short
             }
@@ -498,13 +527,12 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
     return reader.SawText();
 }
 
-}  // namespace
-
-ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
+template <typename Sums>
+ListFailure StreamTorques(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
                           ListReadStats& stats)
 {
     record = DintSumRecord{};
-    TorqueSum sums;
+    Sums sums;
     if (!StreamList(source, options, ListPattern::Torque, sums, stats)) {
         return ListFailure::NoLines;
     }
@@ -512,17 +540,34 @@ ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, Di
     return ListFailure::None;
 }
 
-ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
-                           ListReadStats& stats)
+template <typename Sums>
+ListFailure StreamPointMasses(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
+                              ListReadStats& stats)
 {
     record = CentroidRecord{};
-    CentroidSums sums(record);
+    Sums sums(record);
     if (!StreamList(source, options, ListPattern::PointMass, sums, stats)) {
         record = CentroidRecord{};
         return ListFailure::NoLines;
     }
     sums.Finish();
     return ListFailure::None;
+}
+
+}  // namespace
+
+ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
+                          ListReadStats& stats)
+{
+    return options.exact ? StreamTorques<ExactTorqueSum>(source, options, record, stats)
+                         : StreamTorques<TorqueSum>(source, options, record, stats);
+}
+
+ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
+                           ListReadStats& stats)
+{
+    return options.exact ? StreamPointMasses<ExactCentroidSums>(source, options, record, stats)
+                         : StreamPointMasses<CentroidSums>(source, options, record, stats);
 }
 
 }  // namespace orvikal

@@ -217,6 +217,21 @@ private slots:
         QCOMPARE(one.out, CentroidLines("1,2,3,4"));
     }
 
+    // --exact keeps what the running sums lose, the same on every thread
+    // count; without it the digits are the window's.
+    void ExactGivesTheRoundedExactSums()
+    {
+        const QString torques = WriteFile(files_, QStringLiteral("cancel.txt"), "1e16\r\n1\r\n-1e16\r\n");
+        QCOMPARE(program_.Run({"--torque", torques}).out, TorqueLines("1e16\r\n1\r\n-1e16"));
+        for (const char* threads : {"1", "3"}) {
+            const Finished f = program_.Run({"--exact", "--torque", "--threads", threads, torques});
+            QCOMPARE(f.status, 0);
+            QCOMPARE(f.out, QByteArray("TotalJu\t1\nTotalJuItemCounter\t3\n"));
+        }
+        const Finished c = program_.Run({"--exact", "--centroid", "-"}, "1e16,3,0,1\r\n1,3,0,1\r\n-1e16,3,0,1\r\n");
+        QCOMPARE(c.out, QByteArray("TotalM\t3\nTotalCount\t3\nTotalX\t0.333333333333333\nTotalY\t3\nTotalZ\t0\n"));
+    }
+
     void JsonReadsBackToTheStoredDoubles()
     {
         const QByteArray list = "1,1,1,3\r\n0.1,0.2,0.3,0.7\r\n-2.5e-3,1e5,7,0.125\r\n";
@@ -337,7 +352,8 @@ private slots:
         const Finished help = program_.Run({"--help"});
         QCOMPARE(help.status, 0);
         QVERIFY(!help.crashed);
-        for (const char* option : {"--torque", "--centroid", "--json", "--threads <N>", "--version", "[FILE...]"}) {
+        for (const char* option :
+             {"--torque", "--centroid", "--json", "--exact", "--threads <N>", "--version", "[FILE...]"}) {
             QVERIFY2(help.out.contains(option), option);
         }
         QCOMPARE(help.err, QByteArray());

@@ -181,6 +181,64 @@ TEST(StreamList, RandomListsGiveTheWindowsResults)
     }
 }
 
+// The exact sums merge in any order: every thread count and chunk size
+// gives the same bits, faults included.
+TEST(StreamList, ExactSumsAreTheSameForEveryThreadCountAndChunkSize)
+{
+    std::mt19937_64 rng(26);
+    for (int i = 0; i < 60; ++i) {
+        const std::string bytes = RandomList(rng);
+        const ListReadOptions alone{1, kListChunkBytes, true};
+        const Outcome torque = Streamed<DintSumRecord>(bytes, alone, 1 << 20, &StreamDintSum);
+        const Outcome centroid = Streamed<CentroidRecord>(bytes, alone, 1 << 20, &StreamCentroid);
+        for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+            for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
+                const ListReadOptions options{threads, chunk, true};
+                const std::string where = "random list " + std::to_string(i) + ", " + std::to_string(threads) +
+                                          " threads, chunks of " + std::to_string(chunk);
+                EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, 5, &StreamDintSum), torque) << where;
+                EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, 5, &StreamCentroid), centroid) << where;
+            }
+        }
+    }
+}
+
+// Where the running sums lose what cancels, the exact sums keep it; the
+// default keeps the window's digits.
+TEST(StreamList, ExactSumsKeepWhatTheRunningSumsLose)
+{
+    const std::string torques = "1e16\r\n1\r\n-1e16\r\n";
+    for (const unsigned threads : {1U, 4U}) {
+        DintSumRecord record;
+        ListReadStats stats;
+        TextSource exactSource(torques);
+        ASSERT_EQ(StreamDintSum(exactSource, {threads, 2, true}, record, stats), ListFailure::None);
+        EXPECT_EQ(record.TotalJu, 1.0);
+        EXPECT_EQ(record.TotalJuItemCounter, 3);
+        TextSource defaultSource(torques);
+        ASSERT_EQ(StreamDintSum(defaultSource, {threads, 2}, record, stats), ListFailure::None);
+        EXPECT_EQ(record.TotalJu, 0.0);
+    }
+    // Three unit masses at 1e16, 1 and -1e16: the centre is at 1/3, rounded
+    // once; a weighted sum beyond the largest double is no fault when the
+    // quotient is not.
+    const struct {
+        const char* points;
+        double x;
+    } cases[] = {
+        {"1e16,0,0,1\r\n1,0,0,1\r\n-1e16,0,0,1", 1.0 / 3.0},
+        {"1e10,0,0,1e300\r\n1e10,0,0,1e300", 1e10},
+    };
+    for (const auto& c : cases) {
+        TextSource source(c.points);
+        CentroidRecord record;
+        ListReadStats stats;
+        ASSERT_EQ(StreamCentroid(source, {3, 4, true}, record, stats), ListFailure::None) << c.points;
+        EXPECT_EQ(Bits(record.TotalX), Bits(c.x)) << c.points;
+        EXPECT_EQ(record.TotalCount, 2 + (c.x < 1 ? 1 : 0));
+    }
+}
+
 TEST(StreamList, CountsTheLinesReadOnlyInPart)
 {
     TextSource source("1,2,3,4\r\n1,2\r\n\r\nabc\r\n   \r\n5,6,7,8");
