@@ -319,7 +319,9 @@ public:
           pattern_(pattern),
           ring_(threads + kSpareChunks),
           state_(ring_.size(), State::Free),
-          lanesDone_(ring_.size(), 0)
+          lanesDone_(ring_.size(), 0),
+          wasRead_(ring_.size()),
+          wasFreed_(ring_.size())
     {
         ring_[0] = std::move(first);
         ParseChunk(ring_[0], pattern_, true, kTakesExactParts<Sums>);
@@ -347,7 +349,7 @@ public:
             const std::lock_guard lock(stateMutex_);
             cancelled_ = true;
         }
-        changed_.notify_all();
+        NotifyEveryone();
         for (std::thread& worker : workers_) {
             worker.join();
         }
@@ -412,7 +414,15 @@ private:
             const std::lock_guard lock(stateMutex_);
             cancelled_ = true;
         }
-        changed_.notify_all();
+        NotifyEveryone();
+    }
+
+    void NotifyEveryone()
+    {
+        for (std::size_t slot = 0; slot < ring_.size(); ++slot) {
+            wasRead_[slot].notify_all();
+            wasFreed_[slot].notify_all();
+        }
     }
 
     // Waits until the chunk of that place in the sequence is read; false
@@ -423,7 +433,7 @@ private:
         const std::size_t slot = sequence % ring_.size();
         const auto ready = [&] { return state_[slot] == State::Read && ring_[slot].sequence == sequence; };
         std::unique_lock lock(stateMutex_);
-        changed_.wait(lock, [&] { return ready() || cancelled_; });
+        wasRead_[slot].wait(lock, [&] { return ready() || cancelled_; });
         return !cancelled_;
     }
 
@@ -438,7 +448,7 @@ private:
             lanesDone_[slot] = 0;
             state_[slot] = State::Free;
         }
-        changed_.notify_all();
+        wasFreed_[slot].notify_all();
     }
 
     void AddLane(Sums& sums, int lane)
@@ -469,7 +479,7 @@ private:
             const std::size_t slot = sequence % ring_.size();
             {
                 std::unique_lock lock(stateMutex_);
-                changed_.wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
+                wasFreed_[slot].wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
                 if (cancelled_) {
                     return;
                 }
@@ -488,7 +498,7 @@ private:
                 const std::lock_guard lock(stateMutex_);
                 state_[slot] = State::Read;
             }
-            changed_.notify_all();
+            wasRead_[slot].notify_all();
         }
     }
 
@@ -501,7 +511,10 @@ private:
     bool cancelled_ = false;
     std::mutex readMutex_;
     std::mutex stateMutex_;
-    std::condition_variable changed_;
+    // One pair a slot, so that a hand-over wakes only the threads waiting
+    // for that slot: with every thread on one, each chunk woke them all.
+    std::vector<std::condition_variable> wasRead_;
+    std::vector<std::condition_variable> wasFreed_;
     std::vector<std::thread> workers_;
 };
 
