@@ -6,6 +6,8 @@
 // its own) are added at the end. Prints the centre of mass, or with
 // --torque the sum of a torque file's first numbers.
 //   floor_working [--torque] THREADS FILE
+#include "floor_line.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr int kNumbers = 4;
 constexpr std::size_t kCacheLine = 64;
 
 struct alignas(kCacheLine) Sums {
@@ -57,14 +58,8 @@ void AddLines(const char* p, const char* end, Sums& sums)
         if (lineEnd == nullptr) {
             lineEnd = end;
         }
-        double numbers[kNumbers] = {0, 0, 0, 0};
-        const char* q = p;
-        for (double& number : numbers) {
-            q = std::from_chars(q, lineEnd, number).ptr + 1;  // past the comma
-            if (q >= lineEnd) {
-                break;
-            }
-        }
+        double numbers[floor_line::kNumbers];
+        floor_line::ReadNumbers(p, lineEnd, numbers);
         const double m = numbers[3];
         Store(sums.m, static_cast<long double>(m) + sums.m);
         Store(sums.x, static_cast<long double>(m) * numbers[0] + sums.x);

@@ -1,5 +1,7 @@
 #include "calc/lists/long_line.h"
 
+#include "calc/lists/scan_characters.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -22,22 +24,6 @@ constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
 
 constexpr std::string_view kInfinity = "INF";
 constexpr std::string_view kNotANumber = "NAN";
-
-// The white space of "%lf", as the line reading skips it.
-constexpr bool IsScanSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-constexpr bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-constexpr bool IsExponentLetter(char c)
-{
-    return c == 'e' || c == 'E';
-}
 
 std::string Decimal(std::int64_t value)
 {
@@ -76,7 +62,7 @@ void LongLineMatcher::Take(char c)
             if (IsScanSpace(c)) {
                 return;
             }
-            if (c == '+' || c == '-') {
+            if (IsSign(c)) {
                 sign_ = true;
                 negative_ = c == '-';
                 step_ = Step::AfterSign;
@@ -143,7 +129,7 @@ void LongLineMatcher::Take(char c)
             return;
         case Step::ExponentSign:
             step_ = Step::Exponent;
-            if (c == '+' || c == '-') {
+            if (IsSign(c)) {
                 negativeExponent_ = c == '-';
                 return;
             }
