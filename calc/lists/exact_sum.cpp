@@ -42,7 +42,7 @@ Parts PartsOf(double value)
 
 int BitLength(const Limbs& limbs)
 {
-    return limbs.empty() ? 0 : static_cast<int>(32 * (limbs.size() - 1)) + std::bit_width(limbs.back());
+    return limbs.empty() ? 0 : static_cast<int>(32 * (limbs.size() - 1)) + static_cast<int>(std::bit_width(limbs.back()));
 }
 
 bool Bit(const Limbs& limbs, int index)

@@ -419,7 +419,7 @@ bool ResetPeakResident()
 // of the chunks, and its numbers are those of the whole line.
 TEST(StreamList, ReadsALineLongerThanAnyChunkInBoundedMemory)
 {
-    constexpr std::uint64_t kZeroBlocks = 64 * 1024;  // 64 MiB of zeros, a KiB at a time
+    constexpr std::uint64_t kZeroBlocks = std::uint64_t{64} * 1024;  // 64 MiB of zeros, a KiB at a time
     const std::string zeros(1024, '0');
     const std::string exponent = "e-" + std::to_string(kZeroBlocks * zeros.size());
     const Outcome expected =

@@ -65,6 +65,7 @@ TEST(ExactSum, GivesTheCorrectlyRoundedQuotientOfTheExactSums)
         std::uniform_int_distribution<std::int64_t> coordinate(-(std::int64_t{1} << bits), std::int64_t{1} << bits);
         std::uniform_int_distribution<std::int64_t> mass(1, std::int64_t{1} << 31);
         std::vector<PointMass> points;
+        points.reserve(static_cast<std::size_t>(lines));
         for (int i = 0; i < lines; ++i) {
             points.push_back({coordinate(rng), mass(rng)});
         }

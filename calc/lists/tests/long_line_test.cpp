@@ -65,10 +65,10 @@ std::string DigitsOfPowerOfFive(int n)
         }
     }
     std::string text;
-    for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
-        text += static_cast<char>('0' + *d);
+    for (const int digit : digits) {
+        text += static_cast<char>('0' + digit);
     }
-    return text;
+    return {text.rbegin(), text.rend()};
 }
 
 // Half the smallest subnormal, 2^-1075, written out in full: its 753 digits
