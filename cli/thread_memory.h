@@ -9,10 +9,12 @@ namespace orvikal::cli {
 
 // A reading thread's stack: it reads numbers and adds them up, nothing deep.
 inline constexpr std::size_t kThreadStackBytes = std::size_t{512} * 1024;
-// All a reading thread may take: its stack, its chunks of the file (two at
-// most) and the numbers of their lines, a line of two bytes at the worst.
-inline constexpr std::size_t kThreadBudgetBytes = std::size_t{16} << 20;
-// Kept for everything else the program does while the threads read.
+// All a reading thread may take: its stack and its two chunks of the file,
+// each at most 512 KiB of bytes and, a line of two bytes at the worst, 10 MiB
+// of numbers and products.
+inline constexpr std::size_t kThreadBudgetBytes = std::size_t{24} << 20;
+// Kept for everything else the program does while the threads read, the
+// spare chunks of the reading among it.
 inline constexpr std::size_t kReserveBytes = std::size_t{64} << 20;
 
 // Before any thread starts: the stack size of the threads to come, and one

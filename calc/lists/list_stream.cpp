@@ -317,7 +317,7 @@ public:
     ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads, Chunk first)
         : reader_(reader),
           pattern_(pattern),
-          ring_(threads + kSpareChunks),
+          ring_(kChunksPerReader * threads + kSpareChunks),
           state_(ring_.size(), State::Free),
           lanesDone_(ring_.size(), 0),
           wasRead_(ring_.size()),
@@ -386,7 +386,11 @@ private:
     // Free: the sums are done with it; Reading: a reader fills it and reads
     // its lines; Read: its lines wait to be added.
     enum class State { Free, Reading, Read };
-    // Beyond one chunk per reader: one being added up, the rest waiting.
+    // Two chunks per reader, so that a reader finds a free chunk while the
+    // lanes are still adding up the ones before, and beyond those: one being
+    // added up, the rest waiting. On a loaded machine a lane that loses its
+    // core for a moment would otherwise stop every reader.
+    static constexpr std::size_t kChunksPerReader = 2;
     static constexpr std::size_t kSpareChunks = 4;
 
     // Ends the other lanes however lane 0 ends: at the last chunk they end
