@@ -5,6 +5,7 @@
 #include "calc/lists/list_stream.h"
 #include "calc/lists/parallel_for.h"
 #include "calc/number/errors.h"
+#include "cli/thread_memory.h"
 #include "ui/locale/decimal_symbol.h"
 
 #include <QCommandLineOption>
@@ -12,9 +13,11 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,8 @@ namespace {
 
 const char kProgramName[] = "orvikal";
 constexpr int kFileFailedStatus = 1;
+// What the window says when memory runs short, without the list it speaks of.
+const char kNotEnoughMemory[] = "内存不足 Not enough memory";
 
 enum class Calculation { Torque, Centroid };
 
@@ -32,6 +37,7 @@ struct Request {
     Calculation calculation = Calculation::Torque;
     std::vector<std::string> files;
     bool json = false;
+    bool exact = false;
     unsigned threads = 0;
 };
 
@@ -49,6 +55,7 @@ public:
         parser_.addOption(torque_);
         parser_.addOption(centroid_);
         parser_.addOption(json_);
+        parser_.addOption(exact_);
         parser_.addOption(threads_);
         parser_.addPositionalArgument(QStringLiteral("FILE"),
                                       QStringLiteral("列表文件，- 为标准输入。A list file; - reads standard input."),
@@ -59,8 +66,9 @@ public:
 
     bool AnyOfOursSet() const
     {
-        return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(threads_) ||
-               parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("version"));
+        return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(exact_) ||
+               parser_.isSet(threads_) || parser_.isSet(QStringLiteral("help")) ||
+               parser_.isSet(QStringLiteral("version"));
     }
 
     // The request the parsed options make, or the reason they make none.
@@ -72,14 +80,17 @@ public:
             return std::nullopt;
         }
         request.calculation = parser_.isSet(torque_) ? Calculation::Torque : Calculation::Centroid;
+        // The arguments were parsed as Latin-1, which gives every byte back
+        // as it came: a name that is not UTF-8 still opens.
         for (const QString& file : parser_.positionalArguments()) {
-            request.files.push_back(QFile::encodeName(file).toStdString());
+            request.files.push_back(file.toLatin1().toStdString());
         }
         if (request.files.empty()) {
             error = QStringLiteral("give at least one FILE, or - for standard input");
             return std::nullopt;
         }
         request.json = parser_.isSet(json_);
+        request.exact = parser_.isSet(exact_);
         if (parser_.isSet(threads_)) {
             bool ok = false;
             request.threads = parser_.value(threads_).toUInt(&ok);
@@ -103,6 +114,12 @@ private:
     QCommandLineOption json_{QStringLiteral("json"),
                              QStringLiteral("以 JSON 输出。Print one JSON object a line for each FILE, each field "
                                             "with its text and its stored value.")};
+    QCommandLineOption exact_{
+        QStringLiteral("exact"),
+        QStringLiteral("精确求和。Give the correctly rounded values of the exact sums (each product exact, each result "
+                       "rounded once; the same bits on any number of threads) instead of the window's running sums, "
+                       "which keep 10 to 13 digits of a long list or of sums that cancel. Without it the digits are "
+                       "the window's.")};
     QCommandLineOption threads_{
         QStringLiteral("threads"),
         QStringLiteral("读取线程数。Read each FILE on N threads (default: every core, %1 here).").arg(AvailableCores()),
@@ -114,16 +131,35 @@ void Write(FILE* stream, const std::string& text)
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// A note on standard error; the file's name and the text may hold any byte,
+// and are shown escaped.
 void WriteNote(const std::string& file, const std::string& text)
 {
-    Write(stderr, std::string(kProgramName) + ": " + file + ": " + text + "\n");
+    Write(stderr, std::string(kProgramName) + ": " + PrintableText(file) + ": " + PrintableText(text) + "\n");
+}
+
+// Whatever was written to standard output must have arrived: a full disk or a
+// closed pipe makes the status 1, for the answers to --help and --version too.
+int FinishOutput(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        Write(stderr, std::string(kProgramName) + ": Stream write error\n");
+        return kFileFailedStatus;
+    }
+    return status;
+}
+
+// A parser's error names the argument as given, which was read as Latin-1.
+std::string ArgumentBytes(const QString& text)
+{
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+    return latin1 ? text.toLatin1().toStdString() : text.toStdString();
 }
 
 int UsageError(QCommandLineParser& parser, const QString& error)
 {
-    const QByteArray text =
-        (QStringLiteral("%1: %2\n\n").arg(QLatin1String(kProgramName), error) + parser.helpText()).toLocal8Bit();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    Write(stderr, std::string(kProgramName) + ": " + PrintableText(ArgumentBytes(error)) + "\n\n" +
+                      parser.helpText().toLocal8Bit().toStdString());
     return kUsageErrorStatus;
 }
 
@@ -131,7 +167,8 @@ int UsageError(QCommandLineParser& parser, const QString& error)
 std::optional<std::vector<ReportField>> Calculate(const Request& request, const std::string& file)
 {
     const std::unique_ptr<ByteSource> source = OpenListSource(file);
-    const ListReadOptions options{request.threads, kListChunkBytes};
+    const ListReadOptions options{ThreadsWithinAddressSpace(ThreadsFor(request.threads)), kListChunkBytes,
+                                  request.exact};
     ListReadStats stats;
     ListFailure failure = ListFailure::None;
     std::vector<ReportField> fields;
@@ -162,6 +199,8 @@ int CalculateFiles(const Request& request)
         std::optional<std::vector<ReportField>> fields;
         try {
             fields = Calculate(request, file);
+        } catch (const std::bad_alloc&) {
+            WriteNote(file, ErrorBoxText(kNotEnoughMemory));
         } catch (...) {
             WriteNote(file, ErrorBoxText(MessageOfCurrentException()));
         }
@@ -173,19 +212,14 @@ int CalculateFiles(const Request& request)
             Write(stdout, ReportJson(file, *fields));
         } else {
             if (request.files.size() > 1) {
-                Write(stdout, std::string(firstBlock ? "" : "\n") + "==> " + file + " <==\n");
+                Write(stdout, std::string(firstBlock ? "" : "\n") + "==> " + PrintableText(file) + " <==\n");
             }
             Write(stdout, ReportLines(*fields));
         }
         firstBlock = false;
         std::fflush(stdout);
     }
-    // Results that never arrived must not pass for success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        Write(stderr, std::string(kProgramName) + ": Stream write error\n");
-        status = kFileFailedStatus;
-    }
-    return status;
+    return FinishOutput(status);
 }
 
 bool StartsWith(const char* text, const char* prefix)
@@ -220,22 +254,27 @@ int RunCommandLine(int& argc, char** argv)
     ui::ApplyDesktopDecimalSeparator();
     Options options;
     QCommandLineParser& parser = options.Parser();
-    if (!parser.parse(QCoreApplication::arguments())) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLatin1(argv[i]));
+    }
+    if (!parser.parse(arguments)) {
         return UsageError(parser, parser.errorText());
     }
     if (parser.isSet(QStringLiteral("help"))) {
         Write(stdout, parser.helpText().toStdString());
-        return 0;
+        return FinishOutput(0);
     }
     if (parser.isSet(QStringLiteral("version"))) {
         Write(stdout, std::string(kProgramName) + " " + ORVIKAL_VERSION + "\n");
-        return 0;
+        return FinishOutput(0);
     }
     QString error;
     const std::optional<Request> request = options.MakeRequest(error);
     if (!request) {
         return UsageError(parser, error);
     }
+    LimitThreadMemory();
     return CalculateFiles(*request);
 }
 

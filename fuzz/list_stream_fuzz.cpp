@@ -96,14 +96,22 @@ void Compare(std::string_view bytes, const std::string& loaded, ListPattern patt
         partRead = CountPartRead(lines, pattern);
         return whole(lines, record);
     });
-    const Outcome streamed = Capture<Record>([&](Record& record, std::uint64_t& partRead) {
-        BytesSource source(bytes, piece);
-        ListReadStats stats;
-        const ListFailure failure = stream(source, options, record, stats);
-        partRead = stats.partReadLines;
-        return failure;
-    });
-    Check(streamed == expected, "the chunked reading differs from the whole text", bytes);
+    const auto streamed = [&](const ListReadOptions& how, std::size_t reads) {
+        return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
+            BytesSource source(bytes, reads);
+            ListReadStats stats;
+            const ListFailure failure = stream(source, how, record, stats);
+            partRead = stats.partReadLines;
+            return failure;
+        });
+    };
+    Check(streamed(options, piece) == expected, "the chunked reading differs from the whole text", bytes);
+    // The exact sums merge in any order: any chunking on any threads gives
+    // the bits of one chunk on one thread.
+    ListReadOptions exact = options;
+    exact.exact = true;
+    Check(streamed(exact, piece) == streamed({1, kListChunkBytes, true}, bytes.size() + 1),
+          "the exact sums differ between chunkings", bytes);
     Outcome parallel =
         Capture<Record>([&](Record& record, std::uint64_t&) { return inMemory(loaded, record, options.threads); });
     parallel.partRead = expected.partRead;

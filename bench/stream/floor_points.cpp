@@ -2,6 +2,8 @@
 // at its line feed, read its four numbers with std::from_chars and add up the
 // mass and the three weighted sums in doubles. Prints the centre of mass.
 //   floor_points FILE
+#include "floor_line.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
-constexpr int kNumbers = 4;
 
 struct Sums {
     double m = 0;
@@ -30,14 +31,8 @@ const char* AddLines(const char* p, const char* end, Sums& sums)
         if (lineEnd == nullptr) {
             return p;
         }
-        double numbers[kNumbers] = {0, 0, 0, 0};
-        const char* q = p;
-        for (double& number : numbers) {
-            q = std::from_chars(q, lineEnd, number).ptr + 1;  // past the comma
-            if (q >= lineEnd) {
-                break;
-            }
-        }
+        double numbers[floor_line::kNumbers];
+        floor_line::ReadNumbers(p, lineEnd, numbers);
         sums.m += numbers[3];
         sums.x += numbers[3] * numbers[0];
         sums.y += numbers[3] * numbers[1];

@@ -42,11 +42,29 @@ private:
     FileDescriptor owned_;
 };
 
+// A pipe holds 64 KiB unless asked for more: the writer then waits for
+// every 64 KiB the reading takes. A megabyte, which the system grants any
+// process, lets it run ahead by four chunks.
+constexpr int kPipeBytes = 1 << 20;
+
+void WidenPipe(int fd)
+{
+#if defined(F_SETPIPE_SZ)
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+        ::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);  // a refusal leaves the pipe as it was
+    }
+#else
+    static_cast<void>(fd);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
 {
     if (path == "-") {
+        WidenPipe(STDIN_FILENO);
         return std::make_unique<FileSource>(STDIN_FILENO, path);
     }
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -57,6 +75,7 @@ std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
     if (S_ISREG(info.st_mode)) {
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
+    WidenPipe(fd.Get());
     return std::make_unique<FileSource>(std::move(fd), path);
 }
 

@@ -46,10 +46,8 @@ std::vector<ReportField> TorqueReport(const DintSumRecord& record, const ListRea
 std::vector<ReportField> CentroidReport(const CentroidRecord& record, const ListReadStats& stats)
 {
     return {
-        QuantityField("TotalM", record.TotalM),
-        CountField("TotalCount", record.TotalCount, stats.linesTakingPart),
-        QuantityField("TotalX", record.TotalX),
-        QuantityField("TotalY", record.TotalY),
+        QuantityField("TotalM", record.TotalM), CountField("TotalCount", record.TotalCount, stats.linesTakingPart),
+        QuantityField("TotalX", record.TotalX), QuantityField("TotalY", record.TotalY),
         QuantityField("TotalZ", record.TotalZ),
     };
 }
@@ -87,22 +85,130 @@ std::string JsonNumber(double value)
     return text;
 }
 
-std::string JsonString(std::string_view bytes)
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// The length of the UTF-8 character at the start of `bytes`, 0 when none
+// starts there: a lone continuation byte, an overlong form, a surrogate, a
+// character cut short.
+std::size_t Utf8Length(std::string_view bytes)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    constexpr unsigned char kFirstPrintable = 0x20;
-    std::string out = "\"";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.append(1, '\\').append(1, c);
-        } else if (byte < kFirstPrintable) {
-            out.append("\\u00").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
-        } else {
-            out.append(1, c);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the range of the second byte
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : low;
+        high = lead == 0xed ? 0x9f : high;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : low;
+        high = lead == 0xf4 ? 0x8f : high;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf) {
+            return 0;
         }
     }
+    return length;
+}
+
+// C0, DEL and the C1 controls (U+0080 to U+009F, C2 80 to C2 9F in UTF-8).
+bool IsControl(std::string_view character)
+{
+    const auto lead = static_cast<unsigned char>(character[0]);
+    constexpr unsigned char kFirstPrintable = 0x20;
+    constexpr unsigned char kDelete = 0x7f;
+    constexpr unsigned char kC1Lead = 0xc2;
+    constexpr unsigned char kC1End = 0xa0;
+    return lead < kFirstPrintable || lead == kDelete ||
+           (lead == kC1Lead && static_cast<unsigned char>(character[1]) < kC1End);
+}
+
+// The code point of a control character of one or two bytes.
+unsigned ControlCode(std::string_view character)
+{
+    const auto lead = static_cast<unsigned char>(character[0]);
+    return character.size() == 1 ? lead : static_cast<unsigned char>(character[1]);
+}
+
+std::string HexByte(unsigned byte)
+{
+    return {kHex[(byte >> 4) & 15], kHex[byte & 15]};
+}
+
+// Calls onCharacter(text, length) for each UTF-8 character and
+// onByte(byte) for each byte that is part of none.
+template <typename OnCharacter, typename OnByte>
+void ForEachCharacter(std::string_view bytes, OnCharacter onCharacter, OnByte onByte)
+{
+    while (!bytes.empty()) {
+        const std::size_t length = Utf8Length(bytes);
+        if (length == 0) {
+            onByte(static_cast<unsigned char>(bytes[0]));
+            bytes.remove_prefix(1);
+        } else {
+            onCharacter(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+        }
+    }
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view bytes)
+{
+    std::string out = "\"";
+    ForEachCharacter(
+        bytes,
+        [&](std::string_view c) {
+            if (c == "\"" || c == "\\") {
+                out.append(1, '\\').append(c);
+            } else if (IsControl(c)) {
+                out.append("\\u00").append(HexByte(ControlCode(c)));
+            } else {
+                out.append(c);
+            }
+        },
+        [&](unsigned /*byte*/) { out.append("\\ufffd"); });
     return out + "\"";
+}
+
+std::string PrintableText(std::string_view bytes)
+{
+    std::string out;
+    ForEachCharacter(
+        bytes,
+        [&](std::string_view c) {
+            if (c == "\\") {
+                out.append("\\\\");
+            } else if (c == "\n") {
+                out.append("\\n");
+            } else if (c == "\t") {
+                out.append("\\t");
+            } else if (c == "\r") {
+                out.append("\\r");
+            } else if (IsControl(c)) {
+                out.append(c.size() == 1 ? "\\x" : "\\u00").append(HexByte(ControlCode(c)));
+            } else {
+                out.append(c);
+            }
+        },
+        [&](unsigned byte) { out.append("\\x").append(HexByte(byte)); });
+    return out;
 }
 
 std::string PartReadWarning(std::uint64_t lines)

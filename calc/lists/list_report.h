@@ -36,8 +36,16 @@ std::string ReportJson(std::string_view file, const std::vector<ReportField>& fi
 // an infinity or a NaN, which JSON cannot write.
 std::string JsonNumber(double value);
 
-// A JSON string literal of the bytes, with quotes and control bytes escaped.
+// A JSON string literal of the bytes, with quotes and control characters
+// escaped; a byte that is not part of a UTF-8 character, which JSON cannot
+// hold, becomes U+FFFD.
 std::string JsonString(std::string_view bytes);
+
+// The bytes as a terminal may show them: UTF-8 characters as they are,
+// control characters, backslashes and bytes that are not part of a UTF-8
+// character escaped as \n, \t, \\ and \xNN, so that a file name can neither
+// move the cursor nor pass for another.
+std::string PrintableText(std::string_view bytes);
 
 // The bilingual warning for lines that yielded fewer numbers than asked, as
 // the window words it under its results.

@@ -2,6 +2,7 @@
 
 #include "calc/lists/byte_scan.h"
 #include "calc/lists/list_sums.h"
+#include "calc/lists/long_line.h"
 #include "calc/lists/parallel_for.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -63,6 +65,7 @@ struct Chunk {
     std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
     std::array<std::vector<Working>, 3> products;
     bool hasProducts = false;
+    ExactParts exact{};     // for the exact sums, instead of the columns
     std::size_t lines = 0;  // lines that took part
     std::uint64_t partRead = 0;
 
@@ -75,6 +78,7 @@ struct Chunk {
         for (std::size_t i = 0; i < products.size() && hasProducts; ++i) {
             c.products[i] = products[i].data();
         }
+        c.exact = exact.data();
         return c;
     }
 };
@@ -100,10 +104,37 @@ void MultiplyChunk(Chunk& chunk)
     chunk.hasProducts = true;
 }
 
+// Sums that take each chunk's exact sums rather than its numbers.
+template <typename Sums>
+constexpr bool kTakesExactParts = requires
+{
+    Sums::kTakesExactParts;
+};
+
+// The exact sums of a chunk's lines, worked out by its reader.
+void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
+{
+    const int wanted = PatternNumbers(pattern);
+    chunk.exact = ExactParts{};
+    chunk.partRead = 0;
+    chunk.lines = 0;
+    chunk.hasProducts = false;
+    LineNumbers numbers;
+    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+        chunk.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
+        ++chunk.lines;
+        AddExactly(pattern, numbers, chunk.exact);
+    });
+}
+
 // Readers beside the sums work out the products too, which takes that work
 // off the threads that add up; on one thread it would only be done twice.
-void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
+void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact)
 {
+    if (exact) {
+        ParseChunkExactly(chunk, pattern);
+        return;
+    }
     const int wanted = PatternNumbers(pattern);
     for (int i = 0; i < wanted; ++i) {
         chunk.numbers[static_cast<std::size_t>(i)].clear();
@@ -125,12 +156,14 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts)
 }
 
 // Cuts a source's bytes into chunks that end at a line break. The piece of a
-// line that a read leaves over is carried to the front of the next chunk; a
-// line longer than a chunk makes its chunk grow until the line is whole.
+// line that a read leaves over is carried to the front of the next chunk. A
+// line longer than a chunk is read as it streams by: its numbers are taken,
+// the rest of it is skipped, and its chunk holds a short line of the same
+// numbers; so no line makes a chunk grow.
 class ChunkReader {
 public:
-    ChunkReader(ByteSource& source, std::size_t chunkBytes)
-        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1))
+    ChunkReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern)
+        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)), pattern_(pattern)
     {
     }
 
@@ -156,53 +189,90 @@ public:
 private:
     void FillLines(Chunk& chunk)
     {
-        chunk.bytes.resize(std::max(chunk.bytes.size(), carry_.size() + chunkBytes_));
+        const std::size_t wanted = carry_.size() + chunkBytes_;
+        chunk.bytes.resize(std::max(chunk.bytes.size(), wanted));
         std::copy(carry_.begin(), carry_.end(), chunk.bytes.begin());
         chunk.size = carry_.size();
         carry_.clear();
+        if (chunk.size >= chunkBytes_ &&
+            FindBreak(chunk.bytes.data(), chunk.bytes.data() + chunk.size) == chunk.bytes.data() + chunk.size) {
+            ReadLongLine(chunk);  // the line a read left over is longer than a chunk
+            return;
+        }
+        if (ReadUntilFull(chunk, wanted)) {
+            chunk.last = true;
+            done_ = true;
+            return;
+        }
+        const char* const begin = chunk.bytes.data();
+        const char* p = begin + chunk.size;
+        while (p != begin && p[-1] != kCr && p[-1] != kLf) {
+            --p;
+        }
+        if (p == begin) {
+            ReadLongLine(chunk);  // one line fills the chunk
+            return;
+        }
+        carry_.assign(p, begin + chunk.size);
+        chunk.size = static_cast<std::size_t>(p - begin);
+    }
+
+    // The chunk holds the start of a line without its end: the rest is read
+    // through the same bytes, and the chunk then holds the line's numbers.
+    void ReadLongLine(Chunk& chunk)
+    {
+        LongLineMatcher matcher(pattern_);
+        matcher.Feed(chunk.bytes.data(), chunk.bytes.data() + chunk.size);
         for (;;) {
-            const bool atEnd = ReadUntilFull(chunk);
+            chunk.size = 0;
+            const bool atEnd = ReadUntilFull(chunk, chunkBytes_);
+            const char* const begin = chunk.bytes.data();
+            const char* const end = begin + chunk.size;
+            const char* const stop = FindBreak(begin, end);
+            if (!matcher.Done()) {
+                matcher.Feed(begin, stop);
+            }
+            if (stop != end) {
+                carry_.assign(stop + 1, end);  // the line ends at its break
+                break;
+            }
             if (atEnd) {
                 chunk.last = true;
                 done_ = true;
-                return;
+                break;
             }
-            const char* const begin = chunk.bytes.data();
-            const char* p = begin + chunk.size;
-            while (p != begin && p[-1] != kCr && p[-1] != kLf) {
-                --p;
-            }
-            if (p != begin) {
-                carry_.assign(p, begin + chunk.size);
-                chunk.size = static_cast<std::size_t>(p - begin);
-                return;
-            }
-            chunk.bytes.resize(chunk.bytes.size() * 2);  // one line fills the chunk
         }
+        const std::string line = matcher.Finish();
+        chunk.bytes.resize(std::max(chunk.bytes.size(), line.size()));
+        std::copy(line.begin(), line.end(), chunk.bytes.begin());
+        chunk.size = line.size();
     }
 
-    // Reads until the chunk's bytes are full; true at the end of the text:
-    // the end of the source or its first zero byte.
-    bool ReadUntilFull(Chunk& chunk)
+    // Reads until the chunk holds `wanted` bytes; true at the end of the
+    // text: the end of the source or its first zero byte, after which the
+    // source is never read again.
+    bool ReadUntilFull(Chunk& chunk, std::size_t wanted)
     {
-        while (chunk.size < chunk.bytes.size()) {
+        while (!ended_ && chunk.size < wanted) {
             char* const into = chunk.bytes.data() + chunk.size;
-            const std::size_t got = source_.Read(into, chunk.bytes.size() - chunk.size);
+            const std::size_t got = source_.Read(into, wanted - chunk.size);
             if (got == 0) {
-                return true;
-            }
-            if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
+                ended_ = true;
+            } else if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
                 chunk.size += static_cast<std::size_t>(static_cast<const char*>(zero) - into);
-                return true;
+                ended_ = true;
+            } else {
+                chunk.size += got;
             }
-            chunk.size += got;
         }
-        return false;
+        return ended_;
     }
 
     ByteSource& source_;
     std::size_t chunkBytes_;
+    ListPattern pattern_;
     std::vector<char> carry_;
+    bool ended_ = false;
     bool done_ = false;
     bool sawText_ = false;
 };
@@ -222,14 +292,17 @@ void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly
     }
 }
 
+// Reads and adds up the chunks from the one already filled on.
 template <typename Sums>
-void ReadOnOneThread(ChunkReader& reader, ListPattern pattern, Sums& sums, ListReadStats& stats)
+void ReadOnThisThread(ChunkReader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
-    Chunk chunk;
-    while (!reader.Done()) {
-        reader.Fill(chunk);
-        ParseChunk(chunk, pattern, false);
+    for (;;) {
+        ParseChunk(chunk, pattern, false, kTakesExactParts<Sums>);
         AddChunk(chunk, sums, stats);
+        if (reader.Done()) {
+            return;
+        }
+        reader.Fill(chunk);
     }
 }
 
@@ -240,13 +313,21 @@ void ReadOnOneThread(ChunkReader& reader, ListPattern pattern, Sums& sums, ListR
 template <typename Sums>
 class ParallelReading {
 public:
-    ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads)
+    // Goes on from the text's first chunk, filled on the calling thread.
+    ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads, Chunk first)
         : reader_(reader),
           pattern_(pattern),
-          ring_(threads + kSpareChunks),
+          ring_(kChunksPerReader * threads + kSpareChunks),
           state_(ring_.size(), State::Free),
-          lanesDone_(ring_.size(), 0)
+          lanesDone_(ring_.size(), 0),
+          wasRead_(ring_.size()),
+          wasFreed_(ring_.size())
     {
+        ring_[0] = std::move(first);
+        ParseChunk(ring_[0], pattern_, true, kTakesExactParts<Sums>);
+        ring_[0].sequence = 0;
+        state_[0] = State::Read;
+        next_ = 1;
         workers_.reserve(threads);
         for (unsigned i = 0; i < threads; ++i) {
             try {
@@ -268,7 +349,7 @@ public:
             const std::lock_guard lock(stateMutex_);
             cancelled_ = true;
         }
-        changed_.notify_all();
+        NotifyEveryone();
         for (std::thread& worker : workers_) {
             worker.join();
         }
@@ -305,7 +386,11 @@ private:
     // Free: the sums are done with it; Reading: a reader fills it and reads
     // its lines; Read: its lines wait to be added.
     enum class State { Free, Reading, Read };
-    // Beyond one chunk per reader: one being added up, the rest waiting.
+    // Two chunks per reader, so that a reader finds a free chunk while the
+    // lanes are still adding up the ones before, and beyond those: one being
+    // added up, the rest waiting. On a loaded machine a lane that loses its
+    // core for a moment would otherwise stop every reader.
+    static constexpr std::size_t kChunksPerReader = 2;
     static constexpr std::size_t kSpareChunks = 4;
 
     // Ends the other lanes however lane 0 ends: at the last chunk they end
@@ -333,7 +418,15 @@ private:
             const std::lock_guard lock(stateMutex_);
             cancelled_ = true;
         }
-        changed_.notify_all();
+        NotifyEveryone();
+    }
+
+    void NotifyEveryone()
+    {
+        for (std::size_t slot = 0; slot < ring_.size(); ++slot) {
+            wasRead_[slot].notify_all();
+            wasFreed_[slot].notify_all();
+        }
     }
 
     // Waits until the chunk of that place in the sequence is read; false
@@ -344,7 +437,7 @@ private:
         const std::size_t slot = sequence % ring_.size();
         const auto ready = [&] { return state_[slot] == State::Read && ring_[slot].sequence == sequence; };
         std::unique_lock lock(stateMutex_);
-        changed_.wait(lock, [&] { return ready() || cancelled_; });
+        wasRead_[slot].wait(lock, [&] { return ready() || cancelled_; });
         return !cancelled_;
     }
 
@@ -359,7 +452,7 @@ private:
             lanesDone_[slot] = 0;
             state_[slot] = State::Free;
         }
-        changed_.notify_all();
+        wasFreed_[slot].notify_all();
     }
 
     void AddLane(Sums& sums, int lane)
@@ -390,7 +483,7 @@ private:
             const std::size_t slot = sequence % ring_.size();
             {
                 std::unique_lock lock(stateMutex_);
-                changed_.wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
+                wasFreed_[slot].wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
                 if (cancelled_) {
                     return;
                 }
@@ -401,7 +494,7 @@ private:
             chunk.sequence = sequence;
             turn.unlock();
             try {
-                ParseChunk(chunk, pattern_, true);
+                ParseChunk(chunk, pattern_, true, kTakesExactParts<Sums>);
             } catch (...) {
                 chunk.readError = std::current_exception();  // memory for the numbers ran short
             }
@@ -409,7 +502,7 @@ private:
                 const std::lock_guard lock(stateMutex_);
                 state_[slot] = State::Read;
             }
-            changed_.notify_all();
+            wasRead_[slot].notify_all();
         }
     }
 
@@ -422,7 +515,10 @@ private:
     bool cancelled_ = false;
     std::mutex readMutex_;
     std::mutex stateMutex_;
-    std::condition_variable changed_;
+    // One pair a slot, so that a hand-over wakes only the threads waiting
+    // for that slot: with every thread on one, each chunk woke them all.
+    std::vector<std::condition_variable> wasRead_;
+    std::vector<std::condition_variable> wasFreed_;
     std::vector<std::thread> workers_;
 };
 
@@ -432,24 +528,28 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
                 ListReadStats& stats)
 {
     stats = ListReadStats{};
-    ChunkReader reader(source, options.chunkBytes);
+    ChunkReader reader(source, options.chunkBytes, pattern);
     const unsigned threads = ThreadsFor(options.threads);
-    if (threads == 1) {
-        ReadOnOneThread(reader, pattern, sums, stats);
+    Chunk first;
+    reader.Fill(first);
+    // A text that ends within its first chunk, like most of many small files
+    // in one call, is read on this thread: starting threads for it would
+    // cost more than reading it.
+    if (threads == 1 || reader.Done()) {
+        ReadOnThisThread(reader, first, pattern, sums, stats);
     } else {
-        ParallelReading<Sums> reading(reader, pattern, threads);
+        ParallelReading<Sums> reading(reader, pattern, threads, std::move(first));
         reading.AddUp(sums, stats);
     }
     return reader.SawText();
 }
 
-}  // namespace
-
-ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
+template <typename Sums>
+ListFailure StreamTorques(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
                           ListReadStats& stats)
 {
     record = DintSumRecord{};
-    TorqueSum sums;
+    Sums sums;
     if (!StreamList(source, options, ListPattern::Torque, sums, stats)) {
         return ListFailure::NoLines;
     }
@@ -457,17 +557,34 @@ ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, Di
     return ListFailure::None;
 }
 
-ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
-                           ListReadStats& stats)
+template <typename Sums>
+ListFailure StreamPointMasses(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
+                              ListReadStats& stats)
 {
     record = CentroidRecord{};
-    CentroidSums sums(record);
+    Sums sums(record);
     if (!StreamList(source, options, ListPattern::PointMass, sums, stats)) {
         record = CentroidRecord{};
         return ListFailure::NoLines;
     }
     sums.Finish();
     return ListFailure::None;
+}
+
+}  // namespace
+
+ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
+                          ListReadStats& stats)
+{
+    return options.exact ? StreamTorques<ExactTorqueSum>(source, options, record, stats)
+                         : StreamTorques<TorqueSum>(source, options, record, stats);
+}
+
+ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,
+                           ListReadStats& stats)
+{
+    return options.exact ? StreamPointMasses<ExactCentroidSums>(source, options, record, stats)
+                         : StreamPointMasses<CentroidSums>(source, options, record, stats);
 }
 
 }  // namespace orvikal

@@ -24,6 +24,9 @@ inline constexpr std::size_t kListChunkBytes = std::size_t{256} * 1024;
 struct ListReadOptions {
     unsigned threads = 0;  // 0: every core
     std::size_t chunkBytes = kListChunkBytes;
+    // The correctly rounded values of the exact sums (each product exact,
+    // each result rounded once) instead of the window's running sums.
+    bool exact = false;
 };
 
 // What a reading saw besides its record.
@@ -49,7 +52,9 @@ public:
 // lone LF; the text ends before the first zero byte; no capacity limit. The
 // record and the faults are those of the calculations over the loaded text.
 // The only failure is an empty text (NoLines): nothing is kept per line, so
-// no storage can run short.
+// no storage can run short. With options.exact the record holds the exact
+// sums' results, the count and the part-read lines are the same, and a fault
+// is raised only where a result itself faults.
 ListFailure StreamDintSum(ByteSource& source, const ListReadOptions& options, DintSumRecord& record,
                           ListReadStats& stats);
 ListFailure StreamCentroid(ByteSource& source, const ListReadOptions& options, CentroidRecord& record,

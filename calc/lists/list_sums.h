@@ -4,6 +4,7 @@
 // chunks, a list text's pieces). Private to the list readings.
 #pragma once
 
+#include "calc/lists/exact_sum.h"
 #include "calc/lists/list_lines.h"
 #include "calc/lists/list_results.h"
 #include "calc/number/errors.h"
@@ -23,10 +24,30 @@ inline constexpr char kLf = '\n';
 // The numbers of the lines that took part, one column per pattern number.
 // The products of mass and coordinate may come along, worked out while the
 // lines were read; without them the sums work them out.
+// The exact sums of a piece's lines may come instead, for the exact sums.
 struct Columns {
     std::array<double*, kMaxNumbersPerLine> column{};
     std::array<const Working*, 3> products{};
+    const ExactSum* exact = nullptr;
 };
+
+// The exact sums of a piece of a list: the torques, or the masses and the
+// three sums of mass times coordinate.
+using ExactParts = std::array<ExactSum, kMaxNumbersPerLine>;
+
+// Adds one line's numbers to its piece's exact sums.
+inline void AddExactly(ListPattern pattern, const LineNumbers& numbers, ExactParts& parts)
+{
+    constexpr std::size_t kMass = 3;
+    if (pattern == ListPattern::Torque) {
+        parts[0].Add(numbers[0]);
+        return;
+    }
+    parts[0].Add(numbers[kMass]);
+    for (std::size_t axis = 0; axis < kMass; ++axis) {
+        parts[axis + 1].AddProduct(numbers[kMass], numbers[axis]);
+    }
+}
 
 class TorqueSum {
 public:
@@ -158,6 +179,67 @@ private:
     std::uint64_t count_ = 0;
     bool weightedFault_ = false;
     std::array<Axis, kAxes> axes_{};
+};
+
+// The exact sums of both calculations, on request: each piece's exact sums
+// are worked out where its lines are read and merged here, in any order;
+// the results are rounded once at the end. Their faults are raised then too,
+// the total mass's before the quotients', x before y before z.
+class ExactTorqueSum {
+public:
+    static constexpr bool kTakesExactParts = true;
+    static constexpr int kLanes = 1;
+    void AddLane(int /*lane*/, const Columns& c, std::size_t lines) { Add(c, lines); }
+
+    void Add(const Columns& c, std::size_t lines)
+    {
+        sum_.Merge(c.exact[0]);
+        count_ += lines;
+    }
+
+    void Finish(DintSumRecord& record) const
+    {
+        record.TotalJu = sum_.Rounded();
+        record.TotalJuItemCounter = static_cast<std::int32_t>(count_);
+    }
+
+private:
+    ExactSum sum_;
+    std::uint64_t count_ = 0;
+};
+
+class ExactCentroidSums {
+public:
+    static constexpr bool kTakesExactParts = true;
+    static constexpr int kLanes = 1;
+    explicit ExactCentroidSums(CentroidRecord& record) : record_(record) {}
+    void AddLane(int /*lane*/, const Columns& c, std::size_t lines) { Add(c, lines); }
+
+    void Add(const Columns& c, std::size_t lines)
+    {
+        for (std::size_t i = 0; i < sums_.size(); ++i) {
+            sums_[i].Merge(c.exact[i]);
+        }
+        count_ += lines;
+    }
+
+    void Finish()
+    {
+        record_.TotalM = sums_[0].Rounded();
+        record_.TotalCount = static_cast<std::int32_t>(count_);
+        // A fault in any quotient leaves all three results at zero.
+        const double x = ExactSum::Quotient(sums_[1], sums_[0]);
+        const double y = ExactSum::Quotient(sums_[2], sums_[0]);
+        const double z = ExactSum::Quotient(sums_[3], sums_[0]);
+        record_.TotalX = x;
+        record_.TotalY = y;
+        record_.TotalZ = z;
+    }
+
+private:
+    CentroidRecord& record_;
+    ExactParts sums_{};
+    std::uint64_t count_ = 0;
 };
 
 }  // namespace orvikal::list_sums

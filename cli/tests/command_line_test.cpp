@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -67,7 +70,19 @@ public:
         return finished;
     }
 
+    // The program started by /bin/sh, which can hand it any bytes as
+    // arguments and send its output anywhere: the script gets the program
+    // as $0 and `arguments` after it.
+    Finished RunInShell(const QString& script, const QStringList& arguments = {}) const
+    {
+        Program shell(*this);
+        shell.program_ = QStringLiteral("/bin/sh");
+        return shell.Run(QStringList{QStringLiteral("-c"), script, program_} + arguments);
+    }
+
 private:
+    Program(const Program& other) : program_(other.program_), environment_(other.environment_) {}
+
     QString program_;
     QTemporaryDir home_;
     QProcessEnvironment environment_;
@@ -98,8 +113,8 @@ QByteArray CentroidLines(const std::string& text)
     Centroid(ListLines(text), r);
     return QByteArray::fromStdString("TotalM\t" + FormatQuantity(r.TotalM) + "\nTotalCount\t" +
                                      FormatCount(r.TotalCount) + "\nTotalX\t" + FormatQuantity(r.TotalX) +
-                                     "\nTotalY\t" + FormatQuantity(r.TotalY) + "\nTotalZ\t" +
-                                     FormatQuantity(r.TotalZ) + "\n");
+                                     "\nTotalY\t" + FormatQuantity(r.TotalY) + "\nTotalZ\t" + FormatQuantity(r.TotalZ) +
+                                     "\n");
 }
 
 // What the program writes for one file: its lines, or the error box's text
@@ -118,6 +133,16 @@ Expected Expect(Lines lines, const std::string& text, const QString& path)
         return {{}, "orvikal: " + path.toUtf8() + ": " + QByteArray::fromStdString(ErrorBoxText(e.Message())) + "\n"};
     }
 }
+
+// Address-space limits do not hold under AddressSanitizer, which reserves
+// terabytes of shadow memory up front.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 const char kNoDisplayLine[] = "cannot open a display: set DISPLAY or WAYLAND_DISPLAY\n";
 
@@ -192,6 +217,21 @@ private slots:
         QCOMPARE(one.out, CentroidLines("1,2,3,4"));
     }
 
+    // --exact keeps what the running sums lose, the same on every thread
+    // count; without it the digits are the window's.
+    void ExactGivesTheRoundedExactSums()
+    {
+        const QString torques = WriteFile(files_, QStringLiteral("cancel.txt"), "1e16\r\n1\r\n-1e16\r\n");
+        QCOMPARE(program_.Run({"--torque", torques}).out, TorqueLines("1e16\r\n1\r\n-1e16"));
+        for (const char* threads : {"1", "3"}) {
+            const Finished f = program_.Run({"--exact", "--torque", "--threads", threads, torques});
+            QCOMPARE(f.status, 0);
+            QCOMPARE(f.out, QByteArray("TotalJu\t1\nTotalJuItemCounter\t3\n"));
+        }
+        const Finished c = program_.Run({"--exact", "--centroid", "-"}, "1e16,3,0,1\r\n1,3,0,1\r\n-1e16,3,0,1\r\n");
+        QCOMPARE(c.out, QByteArray("TotalM\t3\nTotalCount\t3\nTotalX\t0.333333333333333\nTotalY\t3\nTotalZ\t0\n"));
+    }
+
     void JsonReadsBackToTheStoredDoubles()
     {
         const QByteArray list = "1,1,1,3\r\n0.1,0.2,0.3,0.7\r\n-2.5e-3,1e5,7,0.125\r\n";
@@ -231,12 +271,15 @@ private slots:
         QTest::addColumn<QByteArray>("list");  // empty: no such file
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("missing file") << "--torque" << QByteArray() << QByteArray();
-        QTest::newRow("empty file") << "--torque" << QByteArray("")
-                                    << QByteArray("没有输入数据，检查输入数据列表！");
-        QTest::newRow("zero byte first") << "--centroid" << QByteArray("\0" "1,1,1,1", 8)
+        QTest::newRow("empty file") << "--torque" << QByteArray("") << QByteArray("没有输入数据，检查输入数据列表！");
+        QTest::newRow("zero byte first") << "--centroid"
+                                         << QByteArray(
+                                                "\0"
+                                                "1,1,1,1",
+                                                8)
                                          << QByteArray("没有输入数据，检查输入数据列表！");
-        QTest::newRow("division by zero") << "--centroid" << QByteArray("1,0,0,1\r\n2,0,0,-1")
-                                          << QByteArray("Floating point division by zero.");
+        QTest::newRow("division by zero")
+            << "--centroid" << QByteArray("1,0,0,1\r\n2,0,0,-1") << QByteArray("Floating point division by zero.");
         QTest::newRow("zero over zero") << "--centroid" << QByteArray("\r\n")
                                         << QByteArray("Invalid floating point operation.");
         QTest::newRow("both infinities") << "--torque" << QByteArray("+INF\r\n-INF")
@@ -269,8 +312,7 @@ private slots:
     {
         const Finished f = program_.Run({"--torque", files_.path()});
         QCOMPARE(f.status, 1);
-        QCOMPARE(f.err, "orvikal: " + files_.path().toUtf8() + ": Cannot open file " + files_.path().toUtf8() +
-                            ".\n");
+        QCOMPARE(f.err, "orvikal: " + files_.path().toUtf8() + ": Cannot open file " + files_.path().toUtf8() + ".\n");
     }
 
     void LinesReadInPartAreCountedInABilingualWarning()
@@ -310,7 +352,8 @@ private slots:
         const Finished help = program_.Run({"--help"});
         QCOMPARE(help.status, 0);
         QVERIFY(!help.crashed);
-        for (const char* option : {"--torque", "--centroid", "--json", "--threads <N>", "--version", "[FILE...]"}) {
+        for (const char* option :
+             {"--torque", "--centroid", "--json", "--exact", "--threads <N>", "--version", "[FILE...]"}) {
             QVERIFY2(help.out.contains(option), option);
         }
         QCOMPARE(help.err, QByteArray());
@@ -319,6 +362,86 @@ private slots:
         QCOMPARE(version.status, 0);
         QCOMPARE(version.out, QByteArray("orvikal " ORVIKAL_VERSION "\n"));
         QCOMPARE(version.err, QByteArray());
+    }
+
+    // A name as the shell gives it, in any bytes: it opens, and its header
+    // and messages show its control characters and stray bytes escaped.
+    void NamesInAnyBytesOpenAndPrintEscaped()
+    {
+        const QByteArray folder = QFile::encodeName(files_.path());
+        const QByteArray name = folder + "/bad\xff\x1b[31m.txt";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "1\n2\n", 4), ssize_t{4});
+        ::close(fd);
+        const Finished f = program_.RunInShell(
+            QStringLiteral(
+                "exec \"$0\" --torque \"$1/$(printf 'bad\\377\\033[31m.txt')\" \"$1/$(printf 'gone\\a.txt')\""),
+            {files_.path()});
+        ::unlink(name.constData());
+        QVERIFY(!f.crashed);
+        QCOMPARE(f.status, 1);
+        QCOMPARE(f.out, "==> " + folder + "/bad\\xff\\x1b[31m.txt <==\n" + TorqueLines("1\n2\n"));
+        QCOMPARE(f.err, "orvikal: " + folder + "/gone\\x07.txt: Cannot open file " + folder + "/gone\\x07.txt.\n");
+    }
+
+    // Output that never arrived is no success: --help and --version too.
+    void EveryOutputReportsAWriteError_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::newRow("version") << QStringLiteral("--version");
+        QTest::newRow("help") << QStringLiteral("--help");
+        QTest::newRow("results") << QStringLiteral("--torque -");
+        QTest::newRow("json") << QStringLiteral("--json --centroid -");
+    }
+    void EveryOutputReportsAWriteError()
+    {
+        QFETCH(QString, arguments);
+        if (!QFile::exists(QStringLiteral("/dev/full"))) {
+            QSKIP("no /dev/full here");
+        }
+        const Finished f =
+            program_.RunInShell(QStringLiteral("echo 1,1,1,1 | exec \"$0\" %1 >/dev/full").arg(arguments));
+        QVERIFY(!f.crashed);
+        QCOMPARE(f.status, 1);
+        QCOMPARE(f.err, QByteArray("orvikal: Stream write error\n"));
+    }
+
+    // Under any limit of the address space the program gives the same
+    // answer, on fewer threads where their memory does not fit, or says that
+    // memory ran short, with status 1; never a crash or a library's words.
+    void AnyAddressSpaceLimitGivesTheAnswerOrTheMemoryMessage()
+    {
+        if (kAddressSanitizer) {
+            QSKIP("address-space limits do not apply under AddressSanitizer");
+        }
+        QByteArray list;
+        for (int i = 0; i < 1'000'000; ++i) {
+            list += QByteArray::number(i % 199 - 99) + "." + QByteArray::number(i % 997) + ",1.5," +
+                    QByteArray::number(i % 13) + ".25," + QByteArray::number(i % 89 + 1) + ".125\r\n";
+        }
+        const QString path = WriteFile(files_, QStringLiteral("limited.txt"), list);
+        const Finished free = program_.Run({"--centroid", "--threads", "1", path});
+        QCOMPARE(free.status, 0);
+        const QByteArray memoryNote = "orvikal: " + path.toUtf8() + ": 内存不足 Not enough memory.\n";
+        bool answered = false;
+        for (const int mib : {64, 68, 72, 74, 76, 78, 80, 84, 90, 100, 120, 160, 250, 400, 977}) {
+            const Finished f = program_.RunInShell(
+                QStringLiteral("ulimit -v %1 && exec \"$0\" --centroid \"$1\"").arg(mib * 1024), {path});
+            QVERIFY(!f.crashed);
+            if (f.status == 127 && f.err.contains("error while loading shared libraries")) {
+                continue;  // too little to start the program at all
+            }
+            if (f.status == 1) {
+                QCOMPARE(f.err, memoryNote);
+                QCOMPARE(f.out, QByteArray());
+                continue;
+            }
+            QCOMPARE(f.status, 0);
+            QCOMPARE(f.out, free.out);
+            answered = true;
+        }
+        QVERIFY(answered);  // at 977 MiB, as a 38 MB list once failed
     }
 
     void NothingIsWrittenAnywhere()

@@ -4,6 +4,7 @@
 #include "calc/files/list_load.h"
 #include "calc/files/list_source.h"
 #include "calc/lists/list_readings.h"
+#include "calc/lists/list_report.h"
 #include "calc/number/errors.h"
 #include "calc/testing/reference_readers.h"
 #include "calc/testing/run_outcome.h"
@@ -180,6 +181,64 @@ TEST(StreamList, RandomListsGiveTheWindowsResults)
     }
 }
 
+// The exact sums merge in any order: every thread count and chunk size
+// gives the same bits, faults included.
+TEST(StreamList, ExactSumsAreTheSameForEveryThreadCountAndChunkSize)
+{
+    std::mt19937_64 rng(26);
+    for (int i = 0; i < 60; ++i) {
+        const std::string bytes = RandomList(rng);
+        const ListReadOptions alone{1, kListChunkBytes, true};
+        const Outcome torque = Streamed<DintSumRecord>(bytes, alone, 1 << 20, &StreamDintSum);
+        const Outcome centroid = Streamed<CentroidRecord>(bytes, alone, 1 << 20, &StreamCentroid);
+        for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+            for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
+                const ListReadOptions options{threads, chunk, true};
+                const std::string where = "random list " + std::to_string(i) + ", " + std::to_string(threads) +
+                                          " threads, chunks of " + std::to_string(chunk);
+                EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, 5, &StreamDintSum), torque) << where;
+                EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, 5, &StreamCentroid), centroid) << where;
+            }
+        }
+    }
+}
+
+// Where the running sums lose what cancels, the exact sums keep it; the
+// default keeps the window's digits.
+TEST(StreamList, ExactSumsKeepWhatTheRunningSumsLose)
+{
+    const std::string torques = "1e16\r\n1\r\n-1e16\r\n";
+    for (const unsigned threads : {1U, 4U}) {
+        DintSumRecord record;
+        ListReadStats stats;
+        TextSource exactSource(torques);
+        ASSERT_EQ(StreamDintSum(exactSource, {threads, 2, true}, record, stats), ListFailure::None);
+        EXPECT_EQ(record.TotalJu, 1.0);
+        EXPECT_EQ(record.TotalJuItemCounter, 3);
+        TextSource defaultSource(torques);
+        ASSERT_EQ(StreamDintSum(defaultSource, {threads, 2}, record, stats), ListFailure::None);
+        EXPECT_EQ(record.TotalJu, 0.0);
+    }
+    // Three unit masses at 1e16, 1 and -1e16: the centre is at 1/3, rounded
+    // once; a weighted sum beyond the largest double is no fault when the
+    // quotient is not.
+    const struct {
+        const char* points;
+        double x;
+    } cases[] = {
+        {"1e16,0,0,1\r\n1,0,0,1\r\n-1e16,0,0,1", 1.0 / 3.0},
+        {"1e10,0,0,1e300\r\n1e10,0,0,1e300", 1e10},
+    };
+    for (const auto& c : cases) {
+        TextSource source(c.points);
+        CentroidRecord record;
+        ListReadStats stats;
+        ASSERT_EQ(StreamCentroid(source, {3, 4, true}, record, stats), ListFailure::None) << c.points;
+        EXPECT_EQ(Bits(record.TotalX), Bits(c.x)) << c.points;
+        EXPECT_EQ(record.TotalCount, 2 + (c.x < 1 ? 1 : 0));
+    }
+}
+
 TEST(StreamList, CountsTheLinesReadOnlyInPart)
 {
     TextSource source("1,2,3,4\r\n1,2\r\n\r\nabc\r\n   \r\n5,6,7,8");
@@ -285,6 +344,119 @@ TEST(StreamList, ReadsAFileLargerThanTheListCapacity)
         EXPECT_EQ(record.TotalJu, 1.5 * static_cast<double>(lines));
     }
     std::filesystem::remove(path);
+}
+
+// A text made up as it is read, never held whole: `head`, then `count`
+// copies of `body`, then `tail`.
+class MadeUpSource final : public ByteSource {
+public:
+    MadeUpSource(std::string head, std::string body, std::uint64_t count, std::string tail)
+        : head_(std::move(head)), body_(std::move(body)), count_(count), tail_(std::move(tail))
+    {
+    }
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        std::size_t n = 0;
+        while (n < size && part_ < 3) {
+            const std::string& from = part_ == 0 ? head_ : part_ == 1 ? body_ : tail_;
+            if (part_ == 1 && count_ == 0) {
+                ++part_;
+                continue;
+            }
+            const std::size_t take = std::min(size - n, from.size() - at_);
+            std::copy_n(from.data() + at_, take, buffer + n);
+            n += take;
+            at_ += take;
+            if (at_ == from.size()) {
+                at_ = 0;
+                if (part_ == 1 && --count_ > 0) {
+                    continue;
+                }
+                ++part_;
+            }
+        }
+        return n;
+    }
+
+private:
+    std::string head_;
+    std::string body_;
+    std::uint64_t count_;
+    std::string tail_;
+    int part_ = 0;
+    std::size_t at_ = 0;
+};
+
+// The most resident memory the process has held since the last reset, or 0
+// where the system does not say.
+std::size_t PeakResidentBytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    std::size_t kib = 0;
+    if (status != nullptr) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %zu kB", &kib) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return kib * 1024;
+}
+
+bool ResetPeakResident()
+{
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (refs == nullptr) {
+        return false;
+    }
+    const bool reset = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && reset;
+}
+
+// A line of 64 MiB and more is read as it streams by: the memory stays that
+// of the chunks, and its numbers are those of the whole line.
+TEST(StreamList, ReadsALineLongerThanAnyChunkInBoundedMemory)
+{
+    constexpr std::uint64_t kZeroBlocks = std::uint64_t{64} * 1024;  // 64 MiB of zeros, a KiB at a time
+    const std::string zeros(1024, '0');
+    const std::string exponent = "e-" + std::to_string(kZeroBlocks * zeros.size());
+    const Outcome expected =
+        LoadedAndPressed<CentroidRecord>("2,2,3,4\r\n1,1,1,1\r\n", ListPattern::PointMass, &Centroid);
+    for (const unsigned threads : {1U, 4U}) {
+        const bool measured = !kAddressSanitizer && ResetPeakResident();
+        const std::size_t before = PeakResidentBytes();
+        const Outcome streamed = Capture<CentroidRecord>([&](CentroidRecord& record, std::uint64_t& partRead) {
+            MadeUpSource source("2", zeros, kZeroBlocks,
+                                exponent + ",2,3," + std::string(1 << 20, ' ') + "4\r\n1,1,1,1\r\n");
+            ListReadStats stats;
+            const ListFailure failure = StreamCentroid(source, {threads}, record, stats);
+            partRead = stats.partReadLines;
+            return failure;
+        });
+        EXPECT_EQ(streamed, expected) << threads << " threads";
+        if (measured) {
+            EXPECT_LT(PeakResidentBytes() - before, std::size_t{32} << 20) << threads << " threads";
+        }
+    }
+}
+
+// Beyond 2^31 lines, as a 100 GB export has, the count is exact and the
+// report shows it whole.
+TEST(StreamList, CountsPastTwoToTheThirtyFirstLines)
+{
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "four billion bytes take minutes under AddressSanitizer; the count is the same";
+    }
+    constexpr std::uint64_t kLines = (std::uint64_t{1} << 31) + 3;
+    MadeUpSource source("", "1\n", kLines, "");
+    DintSumRecord record;
+    ListReadStats stats;
+    ASSERT_EQ(StreamDintSum(source, {}, record, stats), ListFailure::None);
+    EXPECT_EQ(stats.linesTakingPart, kLines);
+    EXPECT_EQ(record.TotalJu, static_cast<double>(kLines));
+    EXPECT_EQ(ReportLines(TorqueReport(record, stats)), "TotalJu\t2147483651\nTotalJuItemCounter\t2147483651\n");
 }
 
 TEST(OpenListSource, NamesTheFileItCannotOpen)

@@ -26,8 +26,15 @@ double ReadBack(const std::string& json)
 TEST(JsonNumber, ReadsBackToTheSameDoubleAndNeverLooksLikeAnInteger)
 {
     std::mt19937_64 rng(16);
-    std::vector<double> values = {0.0, -0.0, 6.0, 1e300, 0.1, 1.0 / 3, std::numeric_limits<double>::max(),
-                                  std::numeric_limits<double>::denorm_min(), -2.5};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  6.0,
+                                  1e300,
+                                  0.1,
+                                  1.0 / 3,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -2.5};
     for (int i = 0; i < 10000; ++i) {
         const double v = FromBits(rng());
         if (std::isfinite(v)) {
@@ -48,6 +55,41 @@ TEST(JsonNumber, ReadsBackToTheSameDoubleAndNeverLooksLikeAnInteger)
 TEST(JsonString, EscapesQuotesBackslashesAndControlBytes)
 {
     EXPECT_EQ(JsonString("a\"b\\c\n\x01中"), "\"a\\\"b\\\\c\\u000a\\u0001中\"");
+    // DEL and the C1 controls too; a byte of no UTF-8 character, which JSON
+    // cannot hold, is U+FFFD.
+    EXPECT_EQ(JsonString("\x7f\xc2\x85\xc2\xa0"), "\"\\u007f\\u0085\xc2\xa0\"");
+    std::string replaced = "\"bad";
+    for (int i = 0; i < 8; ++i) {
+        replaced += "\\ufffd";  // each of the eight bytes
+    }
+    EXPECT_EQ(JsonString("bad\xff\xc0\xaf\xed\xa0\x80\xe4\xb8"), replaced + "\"");
+}
+
+// What a terminal shows of a name: characters as they are, everything that
+// could move the cursor or pass for another character escaped.
+TEST(PrintableText, EscapesControlsBackslashesAndStrayBytes)
+{
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"list.txt", "list.txt"},
+        {"中文 列表.txt", "中文 列表.txt"},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"back\\slash", "back\\\\slash"},
+        {"del\x7f", "del\\x7f"},
+        {"c1\xc2\x9b", "c1\\u009b"},
+        {"bad\xff.txt", "bad\\xff.txt"},
+        {"overlong\xc0\xaf", "overlong\\xc0\\xaf"},
+        {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80"},
+        {"cut\xe4\xb8", "cut\\xe4\\xb8"},
+        {"beyond\xf4\x90\x80\x80", "beyond\\xf4\\x90\\x80\\x80"},
+        {"four\xf0\x9f\x98\x80", "four\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrintableText(c.bytes), c.shown) << c.shown;
+    }
 }
 
 TEST(ListReport, FieldsInTheOrderOfTheResultBoxes)
