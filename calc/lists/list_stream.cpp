@@ -1,6 +1,7 @@
 #include "calc/lists/list_stream.h"
 
 #include "calc/lists/byte_scan.h"
+#include "calc/lists/inertia.h"
 #include "calc/lists/list_sums.h"
 #include "calc/lists/long_line.h"
 #include "calc/lists/parallel_for.h"
@@ -68,6 +69,10 @@ struct Chunk {
     ExactParts exact{};     // for the exact sums, instead of the columns
     std::size_t lines = 0;  // lines that took part
     std::uint64_t partRead = 0;
+    // The moments of the chunk's points, and where they are merged (on the
+    // thread that adds the chunks in order); none when not asked for.
+    PointMoments moments;
+    PointMoments* mergeMomentsInto = nullptr;
 
     Columns View()
     {
@@ -119,12 +124,28 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
     chunk.partRead = 0;
     chunk.lines = 0;
     chunk.hasProducts = false;
+    const bool keepColumns = chunk.mergeMomentsInto != nullptr;
+    for (std::vector<double>& column : chunk.numbers) {
+        column.clear();
+    }
     LineNumbers numbers;
     ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
         chunk.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
         ++chunk.lines;
         AddExactly(pattern, numbers, chunk.exact);
+        for (std::size_t i = 0; keepColumns && i < numbers.size(); ++i) {
+            chunk.numbers[i].push_back(numbers[i]);
+        }
     });
+}
+
+// The chunk's own moments of inertia, when they are asked for.
+void GatherMoments(Chunk& chunk)
+{
+    if (chunk.mergeMomentsInto != nullptr) {
+        const auto& n = chunk.numbers;
+        chunk.moments = PointMoments::OfColumns(n[0].data(), n[1].data(), n[2].data(), n[3].data(), chunk.lines);
+    }
 }
 
 // Readers beside the sums work out the products too, which takes that work
@@ -133,6 +154,7 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact
 {
     if (exact) {
         ParseChunkExactly(chunk, pattern);
+        GatherMoments(chunk);
         return;
     }
     const int wanted = PatternNumbers(pattern);
@@ -153,6 +175,7 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact
     if (withProducts && pattern == ListPattern::PointMass) {
         MultiplyChunk(chunk);
     }
+    GatherMoments(chunk);
 }
 
 // Cuts a source's bytes into chunks that end at a line break. The piece of a
@@ -162,8 +185,8 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact
 // numbers; so no line makes a chunk grow.
 class ChunkReader {
 public:
-    ChunkReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern)
-        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)), pattern_(pattern)
+    ChunkReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern, PointMoments* moments)
+        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)), pattern_(pattern), moments_(moments)
     {
     }
 
@@ -176,6 +199,7 @@ public:
     {
         chunk.last = false;
         chunk.readError = nullptr;
+        chunk.mergeMomentsInto = moments_;
         try {
             FillLines(chunk);
         } catch (...) {
@@ -271,6 +295,7 @@ private:
     ByteSource& source_;
     std::size_t chunkBytes_;
     ListPattern pattern_;
+    PointMoments* moments_;
     std::vector<char> carry_;
     bool ended_ = false;
     bool done_ = false;
@@ -289,6 +314,9 @@ void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly
     stats.partReadLines += chunk.partRead;
     if (chunk.readError) {
         std::rethrow_exception(chunk.readError);
+    }
+    if (chunk.mergeMomentsInto != nullptr) {
+        chunk.mergeMomentsInto->Merge(chunk.moments);
     }
 }
 
@@ -528,7 +556,10 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
                 ListReadStats& stats)
 {
     stats = ListReadStats{};
-    ChunkReader reader(source, options.chunkBytes, pattern);
+    if (options.inertia != nullptr) {
+        *options.inertia = PointMoments{};
+    }
+    ChunkReader reader(source, options.chunkBytes, pattern, pattern == ListPattern::PointMass ? options.inertia : nullptr);
     const unsigned threads = ThreadsFor(options.threads);
     Chunk first;
     reader.Fill(first);

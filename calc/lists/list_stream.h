@@ -16,6 +16,8 @@
 
 namespace orvikal {
 
+class PointMoments;
+
 // Bytes held per chunk of a streamed file: big enough that handing a chunk
 // over costs nothing against reading it, small enough that every thread's
 // chunks together stay within a few megabytes.
@@ -27,6 +29,9 @@ struct ListReadOptions {
     // The correctly rounded values of the exact sums (each product exact,
     // each result rounded once) instead of the window's running sums.
     bool exact = false;
+    // When set, a centroid reading also gathers the moments of inertia of the
+    // points here, each chunk's on the core that read it, merged in order.
+    PointMoments* inertia = nullptr;
 };
 
 // What a reading saw besides its record.
