@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include "calc/files/list_source.h"
+#include "calc/lists/inertia_report.h"
 #include "calc/lists/list_report.h"
 #include "calc/lists/list_stream.h"
 #include "calc/lists/parallel_for.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -38,6 +40,8 @@ struct Request {
     std::vector<std::string> files;
     bool json = false;
     bool exact = false;
+    bool inertia = false;
+    std::optional<std::array<double, 6>> axis;  // a point, then a direction
     unsigned threads = 0;
 };
 
@@ -55,6 +59,8 @@ public:
         parser_.addOption(torque_);
         parser_.addOption(centroid_);
         parser_.addOption(json_);
+        parser_.addOption(inertia_);
+        parser_.addOption(axis_);
         parser_.addOption(exact_);
         parser_.addOption(threads_);
         parser_.addPositionalArgument(QStringLiteral("FILE"),
@@ -67,8 +73,8 @@ public:
     bool AnyOfOursSet() const
     {
         return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(exact_) ||
-               parser_.isSet(threads_) || parser_.isSet(QStringLiteral("help")) ||
-               parser_.isSet(QStringLiteral("version"));
+               parser_.isSet(inertia_) || parser_.isSet(axis_) || parser_.isSet(threads_) ||
+               parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("version"));
     }
 
     // The request the parsed options make, or the reason they make none.
@@ -91,6 +97,9 @@ public:
         }
         request.json = parser_.isSet(json_);
         request.exact = parser_.isSet(exact_);
+        if (!ReadInertiaOptions(request, error)) {
+            return std::nullopt;
+        }
         if (parser_.isSet(threads_)) {
             bool ok = false;
             request.threads = parser_.value(threads_).toUInt(&ok);
@@ -103,6 +112,30 @@ public:
     }
 
 private:
+    bool ReadInertiaOptions(Request& request, QString& error) const
+    {
+        request.inertia = parser_.isSet(inertia_) || parser_.isSet(axis_);
+        if (request.inertia && request.calculation != Calculation::Centroid) {
+            error = QStringLiteral("--inertia and --axis go with --centroid");
+            return false;
+        }
+        if (parser_.isSet(axis_)) {
+            std::array<double, 6> axis{};
+            if (!ReadAxisText(parser_.value(axis_).toLatin1().toStdString(), axis)) {
+                error = QStringLiteral(
+                    "--axis takes six numbers px,py,pz,dx,dy,dz: a point of the axis and its "
+                    "direction, with a full stop for the decimal point");
+                return false;
+            }
+            if (axis[3] == 0.0 && axis[4] == 0.0 && axis[5] == 0.0) {
+                error = QString::fromUtf8(kZeroAxisDirection.data(), static_cast<qsizetype>(kZeroAxisDirection.size()));
+                return false;
+            }
+            request.axis = axis;
+        }
+        return true;
+    }
+
     QCommandLineParser parser_;
     QCommandLineOption torque_{QStringLiteral("torque"),
                                QStringLiteral("力矩求和，每行一个力矩。Add up the torques of each FILE, one a line: "
@@ -111,6 +144,18 @@ private:
         QStringLiteral("centroid"),
         QStringLiteral("质心计算，每行 x,y,z,质量。Find the total mass and the centre of mass of each FILE, "
                        "one x,y,z,mass a line: TotalM, TotalCount, TotalX, TotalY and TotalZ.")};
+    QCommandLineOption inertia_{
+        QStringLiteral("inertia"),
+        QStringLiteral("转动惯量，与 --centroid 同用。\nWith --centroid, also the inertia about the centre of mass: "
+                       "the tensor Ixx, Iyy, Izz, Ixy, Ixz, Iyz (products of inertia as -sum m*x*y), the principal "
+                       "moments I1 <= I2 <= I3 with their unit axes Axis1, Axis2, Axis3 (a right-handed set) and the "
+                       "radii of gyration K1, K2, K3.")};
+    QCommandLineOption axis_{
+        QStringLiteral("axis"),
+        QStringLiteral("绕给定轴的转动惯量。\nWith --centroid, also the moment of inertia about the axis through the "
+                       "point px,py,pz along the direction dx,dy,dz: IAxisCentre about the parallel axis through the "
+                       "centre, AxisDistance d between the two, AxisShift = TotalM*d^2 and IAxis, their sum."),
+        QStringLiteral("px,py,pz,dx,dy,dz")};
     QCommandLineOption json_{QStringLiteral("json"),
                              QStringLiteral("以 JSON 输出。Print one JSON object a line for each FILE, each field "
                                             "with its text and its stored value.")};
@@ -163,12 +208,40 @@ int UsageError(QCommandLineParser& parser, const QString& error)
     return kUsageErrorStatus;
 }
 
-// One file's fields, or nothing after its failure has been reported.
-std::optional<std::vector<ReportField>> Calculate(const Request& request, const std::string& file)
+// The inertia's fields after the centroid's; false, with the reason noted,
+// when there is no inertia to give (the centroid's fields are given all the
+// same).
+bool AddInertia(const Request& request, const std::string& file, const PointMoments& moments,
+                std::vector<ReportField>& fields)
+{
+    Inertia inertia;
+    const InertiaFailure failure = InertiaOf(moments, inertia);
+    AxisMoment moment;
+    const bool axisFinite = failure != InertiaFailure::None || !request.axis ||
+                            MomentAboutAxis(inertia, {(*request.axis)[0], (*request.axis)[1], (*request.axis)[2]},
+                                            {(*request.axis)[3], (*request.axis)[4], (*request.axis)[5]}, moment);
+    if (failure != InertiaFailure::None || !axisFinite) {
+        WriteNote(file, std::string(
+                            InertiaFailureText(failure == InertiaFailure::None ? InertiaFailure::NotFinite : failure)));
+        return false;
+    }
+    const std::vector<ReportField> more = InertiaReport(inertia);
+    fields.insert(fields.end(), more.begin(), more.end());
+    if (request.axis) {
+        const std::vector<ReportField> about = AxisReport(moment);
+        fields.insert(fields.end(), about.begin(), about.end());
+    }
+    return true;
+}
+
+// One file's fields, or nothing after its failure has been reported;
+// `incomplete` when some of the fields asked for could not be given.
+std::optional<std::vector<ReportField>> Calculate(const Request& request, const std::string& file, bool& incomplete)
 {
     const std::unique_ptr<ByteSource> source = OpenListSource(file);
-    const ListReadOptions options{ThreadsWithinAddressSpace(ThreadsFor(request.threads)), kListChunkBytes,
-                                  request.exact};
+    ListReadOptions options{ThreadsWithinAddressSpace(ThreadsFor(request.threads)), kListChunkBytes, request.exact};
+    PointMoments moments;
+    options.inertia = request.inertia ? &moments : nullptr;
     ListReadStats stats;
     ListFailure failure = ListFailure::None;
     std::vector<ReportField> fields;
@@ -188,6 +261,7 @@ std::optional<std::vector<ReportField>> Calculate(const Request& request, const 
     if (stats.partReadLines > 0) {
         WriteNote(file, PartReadWarning(stats.partReadLines));
     }
+    incomplete = request.inertia && !AddInertia(request, file, moments, fields);
     return fields;
 }
 
@@ -197,15 +271,18 @@ int CalculateFiles(const Request& request)
     bool firstBlock = true;
     for (const std::string& file : request.files) {
         std::optional<std::vector<ReportField>> fields;
+        bool incomplete = false;
         try {
-            fields = Calculate(request, file);
+            fields = Calculate(request, file, incomplete);
         } catch (const std::bad_alloc&) {
             WriteNote(file, ErrorBoxText(kNotEnoughMemory));
         } catch (...) {
             WriteNote(file, ErrorBoxText(MessageOfCurrentException()));
         }
-        if (!fields) {
+        if (!fields || incomplete) {
             status = kFileFailedStatus;
+        }
+        if (!fields) {
             continue;
         }
         if (request.json) {

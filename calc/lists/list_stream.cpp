@@ -559,7 +559,8 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
     if (options.inertia != nullptr) {
         *options.inertia = PointMoments{};
     }
-    ChunkReader reader(source, options.chunkBytes, pattern, pattern == ListPattern::PointMass ? options.inertia : nullptr);
+    ChunkReader reader(source, options.chunkBytes, pattern,
+                       pattern == ListPattern::PointMass ? options.inertia : nullptr);
     const unsigned threads = ThreadsFor(options.threads);
     Chunk first;
     reader.Fill(first);

@@ -2,12 +2,14 @@
 // calculations over files and standard input against the calculation core,
 // JSON read back with a JSON parser, every error with its text and status,
 // --help and --version, and the one line when no display can be opened.
+#include "calc/lists/inertia_report.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 #include "calc/testing/reference_readers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,7 +19,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -230,6 +234,135 @@ private slots:
         }
         const Finished c = program_.Run({"--exact", "--centroid", "-"}, "1e16,3,0,1\r\n1,3,0,1\r\n-1e16,3,0,1\r\n");
         QCOMPARE(c.out, QByteArray("TotalM\t3\nTotalCount\t3\nTotalX\t0.333333333333333\nTotalY\t3\nTotalZ\t0\n"));
+    }
+
+    // The default list's inertia, worked out by hand in fractions: the
+    // centre (1/6, 2/3, 3/2), Ixx = 35 - 6*(4/9 + 9/4) = 113/6 and so on, the
+    // largest principal moment 59/3 about (6, 3, 2)/7, and about the z axis
+    // 37/6 + 6*(1/36 + 4/9) = 9.
+    void InertiaFieldsFollowTheCentroids()
+    {
+        const QByteArray list = "1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n\r\n";
+        const Finished f = program_.Run({"--centroid", "--inertia", "--axis", "0,0,0,0,0,1", "-"}, list);
+        QCOMPARE(f.err, QByteArray());
+        QCOMPARE(f.status, 0);
+        const QList<QByteArray> lines = f.out.split('\n');
+        QCOMPARE(f.out.left(CentroidLines(list.toStdString()).size()), CentroidLines(list.toStdString()));
+        const QByteArray inertia = f.out.mid(CentroidLines(list.toStdString()).size());
+        QVERIFY(
+            inertia.startsWith("Ixx\t18.8333333333333\nIyy\t14.3333333333333\nIzz\t6.16666666666667\n"
+                               "Ixy\t0.666666666666667\nIxz\t1.5\nIyz\t6\n"));
+        QVERIFY(inertia.contains("\nI3\t19.6666666666667\n"));
+        QVERIFY(inertia.contains("\nAxis3\t-0.857142857142857; -0.428571428571429; -0.285714285714286\n"));
+        QVERIFY(inertia.contains("\nK3\t1.81046341520004\n"));  // sqrt(59/18)
+        QVERIFY(
+            inertia.endsWith("IAxisCentre\t6.16666666666667\nAxisDistance\t0.687184270936277\n"
+                             "AxisShift\t2.83333333333333\nIAxis\t9\n"));
+        const QList<QByteArray> names = {"Ixx", "Iyy",         "Izz",          "Ixy",       "Ixz",   "Iyz", "I1",
+                                         "I2",  "I3",          "Axis1",        "Axis2",     "Axis3", "K1",  "K2",
+                                         "K3",  "IAxisCentre", "AxisDistance", "AxisShift", "IAxis"};
+        const QList<QByteArray> inertiaLines = inertia.split('\n');
+        QCOMPARE(inertiaLines.size(), names.size() + 1);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QCOMPARE(inertiaLines[i].split('\t').first(), names[i]);
+        }
+    }
+
+    // A part a million metres out, read on one thread and on several: the
+    // chunks and their order are the file's, so the bits are the same.
+    void InertiaIsTheSameOnEveryThreadCount()
+    {
+        QByteArray list;
+        std::uint64_t state = 12345;
+        const auto next = [&state] {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            return static_cast<double>(state >> 11) / 9007199254740992.0;
+        };
+        for (int i = 0; i < 200000; ++i) {
+            list += QByteArray::number(1e6 + next(), 'g', 17) + "," + QByteArray::number(next() * 2, 'g', 17) + "," +
+                    QByteArray::number(-1e6 + next() * 3, 'g', 17) + "," + QByteArray::number(0.5 + next(), 'g', 17) +
+                    "\r\n";
+        }
+        const QString path = WriteFile(files_, QStringLiteral("far.txt"), list);
+        const Finished one = program_.Run({"--centroid", "--inertia", "--json", "--threads", "1", path});
+        QCOMPARE(one.status, 0);
+        for (const char* threads : {"2", "5"}) {
+            QCOMPARE(program_.Run({"--centroid", "--inertia", "--json", "--threads", threads, path}).out, one.out);
+        }
+        const QJsonObject object = QJsonDocument::fromJson(one.out).object();
+        double squares = 0;
+        for (const QJsonValue component : object.value("Axis1").toObject().value("value").toArray()) {
+            squares += component.toDouble() * component.toDouble();
+        }
+        QVERIFY(std::fabs(squares - 1) < 1e-15);
+        // A uniform box of sides 1, 2, 3 (in x, y, z): the least moment is about
+        // its long side, M*(1 + 4)/12, the largest about its short one.
+        const double mass = object.value("TotalM").toObject().value("value").toDouble();
+        const double i1 = object.value("I1").toObject().value("value").toDouble();
+        const double i3 = object.value("I3").toObject().value("value").toDouble();
+        QVERIFY(std::fabs(i1 / (mass * (1 + 4) / 12.0) - 1) < 0.02);
+        QVERIFY(std::fabs(i3 / (mass * (4 + 9) / 12.0) - 1) < 0.02);
+    }
+
+    // A list without an inertia still gives its centroid, then the reason.
+    void AListWithoutAnInertiaGivesItsCentroidAndTheReason()
+    {
+        const QByteArray list = "+INF,0,0,1\r\n1,0,0,1\r\n";
+        const Finished f = program_.Run({"--centroid", "--inertia", "-"}, list);
+        QCOMPARE(f.status, 1);
+        QCOMPARE(f.out, CentroidLines(list.toStdString()));
+        QCOMPARE(f.err, "orvikal: -: " + QByteArray(InertiaFailureText(InertiaFailure::NotFinite).data()) + "\n");
+    }
+
+    void AxisAndInertiaUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray sixNumbers = "--axis takes six numbers";
+        QTest::newRow("with the torques")
+            << QStringList{"--torque", "--inertia", "-"} << QByteArray("go with --centroid");
+        QTest::newRow("three numbers") << QStringList{"--centroid", "--axis", "1,2,3", "-"} << sixNumbers;
+        QTest::newRow("seven numbers") << QStringList{"--centroid", "--axis", "1,2,3,4,5,6,7", "-"} << sixNumbers;
+        QTest::newRow("a word") << QStringList{"--centroid", "--axis", "1,2,3,4,5,x", "-"} << sixNumbers;
+        QTest::newRow("text after a number") << QStringList{"--centroid", "--axis", "1,2,3m,4,5,6", "-"} << sixNumbers;
+        QTest::newRow("a blank") << QStringList{"--centroid", "--axis", "1, 2,3,4,5,6", "-"} << sixNumbers;
+        QTest::newRow("an empty number") << QStringList{"--centroid", "--axis", "1,,3,4,5,6", "-"} << sixNumbers;
+        QTest::newRow("a zero direction") << QStringList{"--centroid", "--axis", "1,2,3,0,0,0", "-"}
+                                          << QByteArray(kZeroAxisDirection.data(), kZeroAxisDirection.size());
+    }
+    void AxisAndInertiaUsageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        const Finished f = program_.Run(arguments, "1,0,0,1\r\n");
+        QCOMPARE(f.status, 2);
+        QVERIFY2(f.err.contains(message), f.err.constData());
+        QCOMPARE(f.out, QByteArray());
+    }
+
+    // The help's worked example: the list it gives, run as it says, prints
+    // exactly the figures it shows.
+    void TheHelpsWorkedExampleIsWhatTheProgramPrints()
+    {
+        QFile page(QStringLiteral(ORVIKAL_SOURCE_DIR "/help/centroid.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QByteArray html = page.readAll();
+        const auto block = [&html](const QByteArray& name) {
+            const QByteArray open = "<pre class=\"" + name + "\">";
+            const qsizetype from = html.indexOf(open);
+            const qsizetype to = html.indexOf("</pre>", from);
+            return from < 0 || to < 0 ? QByteArray() : html.mid(from + open.size(), to - from - open.size());
+        };
+        const QByteArray list = block("example-list");
+        const QByteArray command = block("example-command");
+        const QByteArray output = block("example-output");
+        QVERIFY(!list.isEmpty() && !command.isEmpty() && !output.isEmpty());
+        QStringList arguments = QString::fromUtf8(command).simplified().split(' ');
+        QCOMPARE(arguments.takeFirst(), QStringLiteral("orvikal"));
+        arguments.replaceInStrings(QStringLiteral("points.txt"), WriteFile(files_, "points.txt", list));
+        const Finished f = program_.Run(arguments);
+        QCOMPARE(f.status, 0);
+        QCOMPARE(f.out, output);
     }
 
     void JsonReadsBackToTheStoredDoubles()
