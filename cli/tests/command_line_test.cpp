@@ -363,6 +363,13 @@ private slots:
         const Finished f = program_.Run(arguments);
         QCOMPARE(f.status, 0);
         QCOMPARE(f.out, output);
+        // The manual page shows the same run: each of its inertia lines.
+        QFile manual(QStringLiteral(ORVIKAL_SOURCE_DIR "/packaging/orvikal.1"));
+        QVERIFY(manual.open(QIODevice::ReadOnly));
+        const QByteArray man = manual.readAll();
+        for (const QByteArray& line : output.split('\n').mid(5)) {
+            QVERIFY2(line.isEmpty() || man.contains("\n" + line + "\n"), line.constData());
+        }
     }
 
     void JsonReadsBackToTheStoredDoubles()
