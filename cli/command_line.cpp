@@ -51,7 +51,7 @@ public:
     {
         parser_.setApplicationDescription(
             QStringLiteral("Orvikal运动学计算软件: 不带参数时打开计算器窗口；带 --torque 或 --centroid 时不开窗口，"
-                           "计算每个文件中的列表。Without arguments, opens the calculator window; with --torque or "
+                           "计算每个文件中的列表。\nWithout arguments, opens the calculator window; with --torque or "
                            "--centroid, calculates the list in each FILE without a window and prints each result as "
                            "its field name, a tab and the text its result box would show."));
         parser_.addHelpOption();
@@ -64,7 +64,7 @@ public:
         parser_.addOption(exact_);
         parser_.addOption(threads_);
         parser_.addPositionalArgument(QStringLiteral("FILE"),
-                                      QStringLiteral("列表文件，- 为标准输入。A list file; - reads standard input."),
+                                      QStringLiteral("列表文件，- 为标准输入。\nA list file; - reads standard input."),
                                       QStringLiteral("[FILE...]"));
     }
 
@@ -138,11 +138,11 @@ private:
 
     QCommandLineParser parser_;
     QCommandLineOption torque_{QStringLiteral("torque"),
-                               QStringLiteral("力矩求和，每行一个力矩。Add up the torques of each FILE, one a line: "
+                               QStringLiteral("力矩求和，每行一个力矩。\nAdd up the torques of each FILE, one a line: "
                                               "TotalJu and TotalJuItemCounter.")};
     QCommandLineOption centroid_{
         QStringLiteral("centroid"),
-        QStringLiteral("质心计算，每行 x,y,z,质量。Find the total mass and the centre of mass of each FILE, "
+        QStringLiteral("质心计算，每行 x,y,z,质量。\nFind the total mass and the centre of mass of each FILE, "
                        "one x,y,z,mass a line: TotalM, TotalCount, TotalX, TotalY and TotalZ.")};
     QCommandLineOption inertia_{
         QStringLiteral("inertia"),
@@ -157,17 +157,19 @@ private:
                        "centre, AxisDistance d between the two, AxisShift = TotalM*d^2 and IAxis, their sum."),
         QStringLiteral("px,py,pz,dx,dy,dz")};
     QCommandLineOption json_{QStringLiteral("json"),
-                             QStringLiteral("以 JSON 输出。Print one JSON object a line for each FILE, each field "
+                             QStringLiteral("以 JSON 输出。\nPrint one JSON object a line for each FILE, each field "
                                             "with its text and its stored value.")};
     QCommandLineOption exact_{
         QStringLiteral("exact"),
-        QStringLiteral("精确求和。Give the correctly rounded values of the exact sums (each product exact, each result "
-                       "rounded once; the same bits on any number of threads) instead of the window's running sums, "
-                       "which keep 10 to 13 digits of a long list or of sums that cancel. Without it the digits are "
-                       "the window's.")};
+        QStringLiteral(
+            "精确求和。\nGive the correctly rounded values of the exact sums (each product exact, each result "
+            "rounded once; the same bits on any number of threads) instead of the window's running sums, "
+            "which keep 10 to 13 digits of a long list or of sums that cancel. Without it the digits are "
+            "the window's.")};
     QCommandLineOption threads_{
         QStringLiteral("threads"),
-        QStringLiteral("读取线程数。Read each FILE on N threads (default: every core, %1 here).").arg(AvailableCores()),
+        QStringLiteral("读取线程数。\nRead each FILE on N threads (default: every core, %1 here).")
+            .arg(AvailableCores()),
         QStringLiteral("N")};
 };
 

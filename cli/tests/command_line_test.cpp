@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -498,6 +499,14 @@ private slots:
         }
         QCOMPARE(help.err, QByteArray());
         QCOMPARE(program_.Run({"-h"}).out, help.out);
+        // Each language on lines of its own: no line holds Chinese and
+        // English words both.
+        for (const QByteArray& line : help.out.split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            const bool chinese = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+            const bool english = QRegularExpression(QStringLiteral("[A-Za-z]{3,} [A-Za-z]{2,}")).match(text).hasMatch();
+            QVERIFY2(!(chinese && english), line.constData());
+        }
         const Finished version = program_.Run({"--version"});
         QCOMPARE(version.status, 0);
         QCOMPARE(version.out, QByteArray("orvikal " ORVIKAL_VERSION "\n"));
