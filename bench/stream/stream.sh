@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command line over 10 million points (about 400 MB, from the page cache):
 # one thread against the split-and-from_chars floor, N = min(8, cores)
-# threads against one, the throughput, awk's sum over the same file and the
-# peak resident memory. bench/stream/stream.sh BUILD-DIR
+# threads against one, the throughput, awk's sum over the same file, the
+# peak resident memory, and the centroid with its inertia against the
+# centroid alone. bench/stream/stream.sh BUILD-DIR
 set -euo pipefail
 build="${1:?build directory}"
 tools="$build/bench/stream"
@@ -37,6 +38,8 @@ read -r many manyKib < <(measure "$program" --centroid --threads "$threads" "$fi
 cp "$folder/out" "$folder/many"
 read -r every everyKib < <(measure "$program" --centroid "$file")
 cp "$folder/out" "$folder/every"
+read -r inertia _ < <(measure "$program" --centroid --inertia "$file")
+cp "$folder/out" "$folder/inertia"
 read -r awkSeconds _ < <(runs=1 measure awk -F, \
   '{ m += $4; x += $1 * $4; y += $2 * $4; z += $3 * $4 } END { printf "%.15g %.15g %.15g %.15g\n", m, x / m, y / m, z / m }' \
   "$file")
@@ -63,8 +66,14 @@ else
   printf '%-46s %10.3f GB/s (no target below 8 cores)\n' "command line: $threads threads throughput" "$throughput"
 fi
 verdict "command line: awk vs every core" "$(awk -v a="$awkSeconds" -v b="$every" 'BEGIN { print a / b }')" ">=" 20 x
+verdict "command line: --inertia vs the centroid alone" "$(awk -v a="$inertia" -v b="$every" 'BEGIN { print a / b }')" \
+  "<=" 2 x
 verdict "command line: peak memory, every core" "$(awk -v k="$everyKib" 'BEGIN { print k / 1024 }')" "<=" 64 MiB
 printf '%-46s %10.1f MiB (1 thread)\n' "command line: peak memory, 1 thread" "$(awk -v k="$oneKib" 'BEGIN { print k / 1024 }')"
+if ! head -n 5 "$folder/inertia" | cmp -s - "$folder/every"; then
+  echo "command line: --inertia changes the centroid's digits: MISSED"
+  status=1
+fi
 if cmp -s "$folder/one" "$folder/many" && cmp -s "$folder/one" "$folder/every"; then
   echo "command line: the same digits on 1, $threads and $cores threads: met"
 else
