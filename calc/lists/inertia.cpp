@@ -141,9 +141,10 @@ Matrix TensorOf(const std::array<Working, PointMoments::kPairs>& c)
     t[0][0] = c[1] + c[2];
     t[1][1] = c[0] + c[2];
     t[2][2] = c[0] + c[1];
-    t[0][1] = t[1][0] = -c[3];
-    t[0][2] = t[2][0] = -c[4];
-    t[1][2] = t[2][1] = -c[5];
+    // 0 - c rather than -c, so that a product of zero is +0, not -0.
+    t[0][1] = t[1][0] = 0 - c[3];
+    t[0][2] = t[2][0] = 0 - c[4];
+    t[1][2] = t[2][1] = 0 - c[5];
     return t;
 }
 
@@ -166,7 +167,11 @@ void FillPrincipal(Inertia& inertia)
             inertia.axes[k][i] = Rounded(axes[k][i]);
         }
         const Working squared = moment / static_cast<Working>(inertia.mass);
-        inertia.gyration[k] = SignBit(squared) && squared != 0 ? std::nan("") : Rounded(SquareRoot(squared));
+        if (squared == 0) {
+            inertia.gyration[k] = 0.0;  // +0 also for a negative total mass
+        } else {
+            inertia.gyration[k] = SignBit(squared) ? std::nan("") : Rounded(SquareRoot(squared));
+        }
     }
 }
 

@@ -18,17 +18,18 @@ Limbs WithoutTopZeros(Limbs a)
     return a;
 }
 
+// Magnitudes without zeros on top: the longer is the larger, and of two as
+// long the one larger at the first limb from the top where they differ.
 int CompareMagnitudes(const Limbs& a, const Limbs& b)
 {
     if (a.size() != b.size()) {
         return a.size() < b.size() ? -1 : 1;
     }
-    for (std::size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i]) {
-            return a[i] < b[i] ? -1 : 1;
-        }
+    const auto [x, y] = std::mismatch(a.rbegin(), a.rend(), b.rbegin());
+    if (x == a.rend()) {
+        return 0;
     }
-    return 0;
+    return *x < *y ? -1 : 1;
 }
 
 Limbs AddMagnitudes(const Limbs& a, const Limbs& b)

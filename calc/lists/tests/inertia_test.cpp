@@ -358,6 +358,11 @@ TEST(Inertia, OnePointHasNoMomentAndTheAxesOfTheFrame)
     EXPECT_EQ(inertia.axes[0], (std::array<double, 3>{1, 0, 0}));
     EXPECT_EQ(inertia.axes[1], (std::array<double, 3>{0, 1, 0}));
     EXPECT_EQ(inertia.axes[2], (std::array<double, 3>{0, 0, 1}));
+    // A negative mass alone: zero is shown as 0, never as -0.
+    const Inertia negative = InertiaOfPoints({{3, 4, 5, -2}}, {1});
+    for (const double v : {negative.gyration[0], negative.gyration[2], negative.Ixy, negative.Iyz}) {
+        EXPECT_FALSE(std::signbit(v));
+    }
 }
 
 // Points on one line have no moment about it: I1 is zero (to the tolerance)
