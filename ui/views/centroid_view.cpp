@@ -1,5 +1,7 @@
 #include "ui/views/centroid_view.h"
 
+#include "ui/desktop/palette_colours.h"
+
 #include <QButtonGroup>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,8 +18,13 @@ namespace {
 const QColor kDiscColour(40, 100, 200);
 const QColor kHollowColour(200, 60, 40);
 const QColor kCentreColour(220, 0, 0);
-const QColor kDensityLow(170, 200, 240);
-const QColor kDensityHigh(10, 40, 120);
+// The fewest points of a density picture show this share of the way from
+// the ground to the most crowded pixels' colour.
+constexpr double kDensityLeast = 0.3;
+// The label of the centre sits on a veil of the ground this opaque.
+constexpr int kVeilAlpha = 200;
+// A disc's rim leans this far from its fill towards the text colour.
+constexpr double kDiscRimShare = 0.3;
 
 constexpr double kSmallestRadius = 2.0;
 constexpr double kLargestRadius = 12.0;
@@ -56,12 +63,6 @@ using Range = PlotRange<long double>;
 int Ticks(double length)
 {
     return TickCount(length, kTickSpacing);
-}
-
-QColor Blend(const QColor& low, const QColor& high, double t)
-{
-    const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
-    return QColor(mix(low.red(), high.red()), mix(low.green(), high.green()), mix(low.blue(), high.blue()));
 }
 
 }  // namespace
@@ -274,7 +275,7 @@ void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
     painter.setPen(AxisColour());
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.plot);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(TextColour());
     for (double t : acrossTicks) {
         const QString text = NumberText(t);
         const double x = frame.across.Pixel(t) - metrics.horizontalAdvance(text) / 2;
@@ -300,17 +301,19 @@ void CentroidView::DrawDiscs(QPainter& painter, const Frame& frame) const
     }
     std::stable_sort(order.begin(), order.end(),
                      [this](std::size_t a, std::size_t b) { return std::abs(points_[a].m) > std::abs(points_[b].m); });
-    QColor fill = kDiscColour;
+    const QColor disc = MarkColour(kDiscColour);
+    const QColor hollow = MarkColour(kHollowColour);
+    QColor fill = disc;
     fill.setAlpha(170);
     for (std::size_t i : order) {
         const PointMass& p = points_[i];
         const QPointF at(frame.across.Pixel(p.*row.across), frame.up.Pixel(p.*row.up));
         const double r = DiscRadius(p.m);
         if (p.m < 0) {
-            painter.setPen(QPen(kHollowColour, 1.5));
+            painter.setPen(QPen(hollow, 1.5));
             painter.setBrush(Qt::NoBrush);
         } else {
-            painter.setPen(QPen(kDiscColour.darker(130), 1.0));
+            painter.setPen(QPen(Mix(disc, TextColour(), kDiscRimShare), 1.0));
             painter.setBrush(fill);
         }
         painter.drawEllipse(at, r, r);
@@ -342,6 +345,9 @@ void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
     QImage density(columns, rows, QImage::Format_ARGB32_Premultiplied);
     density.fill(Qt::transparent);
     const double logMost = std::log1p(static_cast<double>(most));
+    // From faint to strong against the ground, whichever way the ground is.
+    const QColor high = AgainstGround(kDiscColour, Ground(), kTextContrast);
+    const QColor low = Mix(Ground(), high, kDensityLeast);
     for (int y = 0; y < rows; ++y) {
         auto* line = reinterpret_cast<QRgb*>(density.scanLine(y));
         for (int x = 0; x < columns; ++x) {
@@ -349,7 +355,7 @@ void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
                                              static_cast<std::size_t>(x)];
             if (count != 0) {
                 const double t = logMost > 0 ? std::log1p(static_cast<double>(count)) / logMost : 1.0;
-                line[x] = Blend(kDensityLow, kDensityHigh, t).rgba();
+                line[x] = Mix(low, high, t).rgba();
             }
         }
     }
@@ -366,7 +372,7 @@ void CentroidView::DrawCentre(QPainter& painter, const Frame& frame) const
         return;
     }
     const QPointF at(frame.across.Pixel(a), frame.up.Pixel(b));
-    painter.setPen(QPen(kCentreColour, 2.0));
+    painter.setPen(QPen(MarkColour(kCentreColour), 2.0));
     painter.drawLine(at - QPointF(kCentreArm, kCentreArm), at + QPointF(kCentreArm, kCentreArm));
     painter.drawLine(at - QPointF(kCentreArm, -kCentreArm), at + QPointF(kCentreArm, -kCentreArm));
     const QString label = QStringLiteral("(") + NumberText(a) + QStringLiteral(", ") + NumberText(b) +
@@ -379,10 +385,11 @@ void CentroidView::DrawCentre(QPainter& painter, const Frame& frame) const
         x = std::max(frame.plot.left(), at.x() - kCentreArm - kMargin - w);
     }
     const qreal y = std::clamp(at.y() - kCentreArm, frame.plot.top() + metrics.ascent(), frame.plot.bottom());
-    // On a light ground, so it reads over the darkest density too.
-    QColor ground = Qt::white;
-    ground.setAlpha(200);
+    // On a veil of the ground, so it reads over the densest shading too.
+    QColor ground = Ground();
+    ground.setAlpha(kVeilAlpha);
     painter.fillRect(QRectF(x - 1, y - metrics.ascent(), w + 2, metrics.height()), ground);
+    painter.setPen(AgainstGround(kCentreColour, Ground(), kTextContrast));
     painter.drawText(QPointF(x, y), label);
 }
 

@@ -4,6 +4,7 @@
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 #include "ui/desktop/exception_guard.h"
+#include "ui/desktop/palette_colours.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kCaptionGap = 4;
 constexpr int kTickGap = 4;
+// How far from the ground towards the text the grid and the axes go.
+constexpr double kGridShare = 0.15;
+constexpr double kAxisShare = 0.55;
 
 }  // namespace
 
@@ -76,14 +80,29 @@ QString NumberText(double value)
     return QString::fromLocal8Bit(FormatQuantity(value));
 }
 
-QColor PlotView::GridColour()
+QColor PlotView::Ground() const
 {
-    return {225, 225, 225};
+    return palette().color(QPalette::Base);
 }
 
-QColor PlotView::AxisColour()
+QColor PlotView::TextColour() const
 {
-    return {120, 120, 120};
+    return palette().color(QPalette::Text);
+}
+
+QColor PlotView::GridColour() const
+{
+    return Mix(Ground(), TextColour(), kGridShare);
+}
+
+QColor PlotView::AxisColour() const
+{
+    return Mix(Ground(), TextColour(), kAxisShare);
+}
+
+QColor PlotView::MarkColour(const QColor& hue) const
+{
+    return AgainstGround(hue, Ground(), kMarkContrast);
 }
 
 PlotView::PlotView(QWidget* parent) : QWidget(parent)
@@ -109,7 +128,7 @@ QImage PlotView::Picture()
     if (picture_.size() != pixels || !qFuzzyCompare(picture_.devicePixelRatio(), ratio)) {
         picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(ratio);
-        picture_.fill(Qt::white);
+        picture_.fill(Ground());
         QPainter painter(&picture_);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
@@ -126,7 +145,7 @@ void PlotView::Redraw()
 
 void PlotView::DrawCaption(QPainter& painter, const QString& caption) const
 {
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(TextColour());
     painter.drawText(QRectF(0, 0, width(), fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 

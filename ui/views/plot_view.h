@@ -107,9 +107,15 @@ public:
 protected:
     // Between a plot and its labels, and around the plot.
     static constexpr int kMargin = 4;
-    // The grid behind a plot and its axes' lines and tick labels.
-    static QColor GridColour();
-    static QColor AxisColour();
+    // Every colour of a picture comes from the palette or is chosen against
+    // it, so the picture reads on a dark desktop as on a light one: the
+    // ground, its text, the grid behind a plot and its axes' lines.
+    QColor Ground() const;
+    QColor TextColour() const;
+    QColor GridColour() const;
+    QColor AxisColour() const;
+    // A mark's own hue, made to stand out from the ground.
+    QColor MarkColour(const QColor& hue) const;
 
     // Draws the whole picture onto a blank area of the widget's size.
     virtual void Draw(QPainter& painter) const = 0;

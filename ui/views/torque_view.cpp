@@ -1,6 +1,7 @@
 #include "ui/views/torque_view.h"
 
 #include "calc/number/number_text.h"
+#include "ui/desktop/palette_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -140,7 +141,7 @@ void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
     painter.drawRect(frame.plot);
     const double zero = frame.value.Pixel(0.0);
     painter.drawLine(QPointF(frame.plot.left(), zero), QPointF(frame.plot.right(), zero));
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(TextColour());
     for (double t : ticks) {
         const QRectF box(0, frame.value.Pixel(t) - metrics.height() / 2, frame.plot.left() - kMargin,
                          metrics.height());
@@ -158,6 +159,8 @@ void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
     const double column = frame.plot.width() / static_cast<double>(std::max<std::size_t>(frame.count, 1));
     const double barWidth = std::max(1.0, column * kBarShare);
     const double zero = frame.value.Pixel(0.0);
+    const QColor clockwise = MarkColour(kClockwiseColour);
+    const QColor anticlockwise = MarkColour(kAnticlockwiseColour);
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < frame.count; ++i) {
         const double v = readings_.torques[i];
@@ -166,7 +169,7 @@ void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
         }
         const double middle = frame.plot.left() + (static_cast<double>(i) + 0.5) * column;
         const double top = frame.value.Pixel(v);
-        painter.setBrush(v >= 0 ? kClockwiseColour : kAnticlockwiseColour);
+        painter.setBrush(v >= 0 ? clockwise : anticlockwise);
         painter.drawRect(QRectF(QPointF(middle - barWidth / 2, std::min(top, zero)),
                                 QPointF(middle + barWidth / 2, std::max(top, zero))));
     }
@@ -186,7 +189,7 @@ void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
             started = true;
         }
     }
-    painter.setPen(QPen(kSumColour, 1.5));
+    painter.setPen(QPen(MarkColour(kSumColour), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(sum);
 }
@@ -196,6 +199,8 @@ void TorqueView::DrawColumns(QPainter& painter, const Frame& frame) const
     const int columns = std::max(1, static_cast<int>(frame.plot.width()));
     const double zero = frame.value.Pixel(0.0);
     const double count = static_cast<double>(frame.count);
+    const QColor clockwise = MarkColour(kClockwiseColour);
+    const QColor anticlockwise = MarkColour(kAnticlockwiseColour);
     std::size_t from = 0;
     QPolygonF sumHigh;
     QPolygonF sumLow;
@@ -211,11 +216,11 @@ void TorqueView::DrawColumns(QPainter& painter, const Frame& frame) const
         const double x = frame.plot.left() + c + 0.5;
         if (!torques.Empty()) {
             if (torques.hi > 0) {
-                painter.setPen(QPen(kClockwiseColour, 1.0));
+                painter.setPen(QPen(clockwise, 1.0));
                 painter.drawLine(QPointF(x, zero), QPointF(x, frame.value.Pixel(torques.hi)));
             }
             if (torques.lo < 0) {
-                painter.setPen(QPen(kAnticlockwiseColour, 1.0));
+                painter.setPen(QPen(anticlockwise, 1.0));
                 painter.drawLine(QPointF(x, zero), QPointF(x, frame.value.Pixel(torques.lo)));
             }
         }
@@ -224,7 +229,7 @@ void TorqueView::DrawColumns(QPainter& painter, const Frame& frame) const
             sumLow << QPointF(x, frame.value.Pixel(sums.lo));
         }
     }
-    painter.setPen(QPen(kSumColour, 1.5));
+    painter.setPen(QPen(MarkColour(kSumColour), 1.5));
     painter.drawPolyline(sumHigh);
     painter.drawPolyline(sumLow);
 }
@@ -233,7 +238,8 @@ void TorqueView::DrawTotal(QPainter& painter, const Frame& frame) const
 {
     const QFontMetricsF metrics(font());
     const QString label = QStringLiteral("总力矩 Total ") + NumberText(total_);
-    painter.setPen(kSumColour);
+    // Text, so it needs the contrast text needs.
+    painter.setPen(AgainstGround(kSumColour, Ground(), kTextContrast));
     painter.drawText(QRectF(frame.plot.left(), frame.plot.bottom() + 2 * kMargin + metrics.height(),
                             frame.plot.width(), metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, label);
@@ -245,7 +251,7 @@ void TorqueView::DrawTotal(QPainter& painter, const Frame& frame) const
     const double x = Summarises() ? frame.plot.right() - 0.5
                                   : frame.plot.left() + (static_cast<double>(frame.count) - 0.5) *
                                                              frame.plot.width() / static_cast<double>(frame.count);
-    painter.setBrush(kSumColour);
+    painter.setBrush(MarkColour(kSumColour));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(x, y), 3.0, 3.0);
 }

@@ -8,6 +8,7 @@
 #include "ui/desktop/busy_cursor.h"
 #include "ui/desktop/exception_guard.h"
 #include "ui/desktop/fonts.h"
+#include "ui/desktop/palette_colours.h"
 #include "ui/desktop/program_identity.h"
 #include "ui/desktop/screen_fit.h"
 #include "ui/list_box/box_bytes.h"
@@ -732,7 +733,7 @@ void TFrmMain::SetUpListBoxes()
 {
     for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
         QPlainTextEdit& memo = Memo(group);
-        new ListMarks(memo, RowOf(group).pattern);
+        new ListMarks(memo, RowOf(group).pattern, &PartReadGround);
         new PieceCaret(memo);
         new ListDrop(memo, [this, group](const QString& file) {
             RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
