@@ -89,11 +89,12 @@ struct ResultRow {
     static constexpr int kNoAxis = -1;
 };
 
-// One list group: its list box, its line pattern, its calculation, its
+// One list group: its list box, its note line, its line pattern, its calculation, its
 // result boxes in the order they are written, and what it shows of the lines
 // after a successful run.
 struct ListGroupRow {
     QPlainTextEdit* Ui::TFrmMain::*memo;
+    QLabel* Ui::TFrmMain::*note;
     ListPattern pattern;
     ListFailure (*run)(std::string_view text, const TextReadOptions& options, ListRecords& records);
     std::span<const ResultRow> results;
@@ -138,7 +139,7 @@ std::string ResultWorking(const ResultRow& row, const ListRecords& records, cons
 
 // Indexed by ListGroup.
 constexpr ListGroupRow kListGroups[] = {
-    {&Ui::TFrmMain::MemoJu, ListPattern::Torque,
+    {&Ui::TFrmMain::MemoJu, &Ui::TFrmMain::LabelPartReadJu, ListPattern::Torque,
      [](std::string_view text, const TextReadOptions& o, ListRecords& r) { return DintSumOfText(text, r.torque, o); },
      kTorqueResults,
      [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) -> std::optional<WeightedSums> {
@@ -146,7 +147,7 @@ constexpr ListGroupRow kListGroups[] = {
          return std::nullopt;
      },
      nullptr},
-    {&Ui::TFrmMain::MemoM, ListPattern::PointMass,
+    {&Ui::TFrmMain::MemoM, &Ui::TFrmMain::LabelPartReadM, ListPattern::PointMass,
      [](std::string_view text, const TextReadOptions& o, ListRecords& r) {
          return CentroidOfText(text, r.centroid, o);
      },
@@ -193,6 +194,14 @@ QGroupBox* GroupOf(QWidget* control)
         control = control->parentWidget();
     }
     return qobject_cast<QGroupBox*>(control);
+}
+
+constexpr const char* kResultDescription = "计算结果 Calculated result";
+
+// What a screen reader hears of a result: the box's name and its new text.
+QString ResultAnnouncement(const QLineEdit& box)
+{
+    return box.accessibleName() + QLatin1Char(' ') + box.text();
 }
 
 // The boxes of the five formula panels; the model says by each one's name
@@ -277,7 +286,8 @@ bool IsDoubleByteLanguage(const QLocale& desktop)
 
 TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent),
-      messages_(services.messages),
+      announcedMessages_(services.messages, *this),
+      messages_(announcedMessages_),
       files_(services.files),
       desktop_(services.desktop),
       scratchGate_(services.scratchGate),
@@ -342,6 +352,7 @@ void TFrmMain::ShowWorking(PanelId panel, int slot, const std::string& working)
     QLineEdit* box = PanelEdit(panel, static_cast<std::size_t>(slot));
     if (QGroupBox* group = GroupOf(box)) {
         working_->Show(*group, {{box, QString::fromUtf8(working)}});
+        Announce(*group, ResultAnnouncement(*box));
     }
 }
 
@@ -455,6 +466,14 @@ void TFrmMain::CalculateList(ListGroup group)
     }
     if (QGroupBox* group = GroupOf(&memo)) {
         working_->Show(*group, working);
+        QStringList heard;
+        for (const ResultRow& result : row.results) {
+            heard << ResultAnnouncement(*(ui_.get()->*result.box));
+        }
+        if (const QString note = (ui_.get()->*row.note)->text(); !note.isEmpty()) {
+            heard << note;
+        }
+        Announce(*group, heard.join(QStringLiteral("; ")));
     }
 }
 
@@ -733,6 +752,10 @@ void TFrmMain::SetUpListBoxes()
 {
     for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
         QPlainTextEdit& memo = Memo(group);
+        // A reader tells a box the calculation fills from one to type in.
+        for (const ResultRow& result : RowOf(group).results) {
+            (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));
+        }
         new ListMarks(memo, RowOf(group).pattern, &PartReadGround);
         new PieceCaret(memo);
         new ListDrop(memo, [this, group](const QString& file) {
