@@ -151,6 +151,15 @@ void CentroidView::MakePlaneSwitch()
         planeButtons_[static_cast<std::size_t>(row.plane)] = button;
         button->show();
     }
+    // Just before the picture in the tab order, not at the window's end
+    // where a widget made later would go: the plane first, then the
+    // picture it shows.
+    QWidget* before = previousInFocusChain();
+    for (QToolButton* button : planeButtons_) {
+        setTabOrder(before, button);
+        before = button;
+    }
+    setTabOrder(before, this);
     connect(planes_, &QButtonGroup::idClicked, this, [this](int id) { SetPlane(static_cast<Plane>(id)); });
     PlaceSwitch();
 }

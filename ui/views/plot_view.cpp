@@ -10,8 +10,11 @@
 #include <QByteArray>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +111,7 @@ QColor PlotView::MarkColour(const QColor& hue) const
 PlotView::PlotView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 PlotView::~PlotView() = default;
@@ -173,6 +177,24 @@ void PlotView::paintEvent(QPaintEvent* /*event*/)
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), Picture());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.backgroundColor = Ground();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void PlotView::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PlotView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void PlotView::resizeEvent(QResizeEvent* event)
@@ -202,12 +224,29 @@ QMenu& PlotView::ContextMenu()
     return *menu_;
 }
 
-void PlotView::contextMenuEvent(QContextMenuEvent* event)
+void PlotView::OpenContextMenu(const QPoint& globalAt)
 {
     if (!HasPicture() || files_ == nullptr) {
         return;
     }
-    ContextMenu().popup(event->globalPos());
+    ContextMenu().popup(globalAt);
+}
+
+void PlotView::contextMenuEvent(QContextMenuEvent* event)
+{
+    OpenContextMenu(event->globalPos());
+}
+
+void PlotView::keyPressEvent(QKeyEvent* event)
+{
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        // From the keyboard the menu opens over the picture's middle.
+        OpenContextMenu(mapToGlobal(rect().center()));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PlotView::SavePicture()

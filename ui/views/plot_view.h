@@ -1,6 +1,8 @@
 // What the two list views share: a picture drawn once after a calculation
 // and kept until the next, HiDPI-crisp, with a caption, axes in the
-// calculator's number format and a context menu that saves it as PNG.
+// calculator's number format and a context menu that saves it as PNG. The
+// view takes the focus, so the keyboard opens the menu too (the Menu key or
+// Shift+F10).
 #pragma once
 
 #include "ui/desktop/file_dialogs.h"
@@ -132,8 +134,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The context menu at `globalAt`, once there is a picture to save.
+    void OpenContextMenu(const QPoint& globalAt);
+
     MessageService* messages_ = nullptr;
     FileDialogService* files_ = nullptr;
     FileDialogState pictureDlg_;

@@ -77,6 +77,18 @@ QWidget* FirstTabStop(QWidget& window, const QWidget& page)
     return nullptr;
 }
 
+// The last control of `group` other than `besides` that Tab reaches.
+QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& besides)
+{
+    QWidget* last = nullptr;
+    for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window; w = w->nextInFocusChain()) {
+        if (w != &besides && group.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            last = w;
+        }
+    }
+    return last;
+}
+
 // A result box, how its text comes from the records, and its working: the
 // formula, and for a quotient the axis whose weighted sum is divided by the
 // total mass.
@@ -770,8 +782,13 @@ void TFrmMain::SetUpListBoxes()
             return restored;
         });
     }
-    ui_->ViewDintSum->SetServices(messages_, files_);
-    ui_->ViewCentroid->SetServices(messages_, files_);
+    for (PlotView* view : {static_cast<PlotView*>(ui_->ViewDintSum), static_cast<PlotView*>(ui_->ViewCentroid)}) {
+        view->SetServices(messages_, files_);
+        // The keyboard reaches each picture after the rest of its group.
+        if (QWidget* last = LastTabStopIn(*this, *GroupOf(view), *view)) {
+            setTabOrder(last, view);
+        }
+    }
 }
 
 void TFrmMain::SetUpGroupCommands()
