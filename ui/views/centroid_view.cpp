@@ -1,5 +1,6 @@
 #include "ui/views/centroid_view.h"
 
+#include "calc/number/number_text.h"
 #include "ui/desktop/palette_colours.h"
 
 #include <QButtonGroup>
@@ -108,6 +109,7 @@ void CentroidView::Show(std::vector<PointMass> points, const CentroidRecord& rec
     mostMass_ = most;
     extents_ = {Extent{xLo, xHi}, Extent{yLo, yHi}, Extent{zLo, zHi}};
     shown_ = true;
+    TakeListName();
     MakePlaneSwitch();
     Describe();
     Redraw();
@@ -209,9 +211,10 @@ CentroidView::Frame CentroidView::Framing(double left) const
     const QFontMetricsF metrics(font());
     const QRectF free = BelowCaption();
     const qreal labelHeight = metrics.height();
-    // Room on the left for the tick labels, below for one line of them.
+    // Room on the left for the tick labels, below for one line of them and
+    // one for the axes' names.
     QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin,
-                free.height() - labelHeight - 2 * kMargin);
+                free.height() - 2 * labelHeight - 2 * kMargin);
     const qreal inset = DrawsDensity() ? 1.0 : kLargestRadius;
     const QRectF inner = plot.adjusted(inset, inset, -inset, -inset);
     // Equal units both ways: the wider of the two needs decides the scale.
@@ -254,17 +257,46 @@ double CentroidView::DiscRadius(double mass) const
 void CentroidView::Draw(QPainter& painter) const
 {
     const Frame frame = Framing();
-    DrawCaption(painter, QStringLiteral("质点分布图 Point masses (m)"));
+    // The plane in words too: a saved picture has no switch to show it.
+    DrawCaption(painter, QStringLiteral("质点分布图 Point masses (m)"), QString::fromUtf8(RowOf(plane_).caption),
+                SwitchWidth());
     DrawAxes(painter, frame);
     painter.save();
     painter.setClipRect(frame.plot);
+    std::uint32_t most = 0;
     if (DrawsDensity()) {
-        DrawDensity(painter, frame);
+        most = DrawDensity(painter, frame);
     } else {
         DrawDiscs(painter, frame);
     }
     painter.restore();
     DrawCentre(painter, frame);
+    if (DrawsDensity()) {
+        DrawDensityKey(painter, frame, most);
+    }
+}
+
+int CentroidView::SwitchWidth() const
+{
+    int width = 0;
+    for (const QToolButton* button : planeButtons_) {
+        width += button != nullptr ? button->sizeHint().width() : 0;
+    }
+    return width;
+}
+
+void CentroidView::DrawDensityKey(QPainter& painter, const Frame& frame, std::uint32_t most) const
+{
+    const QColor high = AgainstGround(kDiscColour, Ground(), kTextContrast);
+    const QColor low = Mix(Ground(), high, kDensityLeast);
+    const QString fewest = QStringLiteral("1 个点 point");
+    const QString crowded = QString::fromLocal8Bit(FormatCount(static_cast<std::int32_t>(
+                                std::min<std::uint32_t>(most, std::numeric_limits<std::int32_t>::max())))) +
+                            QStringLiteral(" 个点 points");
+    const QFontMetricsF metrics(font());
+    const qreal widest = std::max(metrics.horizontalAdvance(fewest), metrics.horizontalAdvance(crowded));
+    DrawKey(painter, QPointF(frame.plot.right() - widest - metrics.ascent() - 4 * kMargin, frame.plot.top() + kMargin),
+            {{high, false, crowded}, {low, false, fewest}});
 }
 
 void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
@@ -295,6 +327,14 @@ void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
         const QRectF box(0, frame.up.Pixel(t) - metrics.height() / 2, frame.plot.left() - kMargin, metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
     }
+    // Which coordinate runs which way, and its unit.
+    const QString plane = QString::fromUtf8(RowOf(plane_).caption);
+    const QString across = plane.section(QChar(0x2013), 0, 0);
+    const QString up = plane.section(QChar(0x2013), 1, 1);
+    const QRectF names(frame.plot.left(), frame.plot.bottom() + kMargin + metrics.height(), frame.plot.width(),
+                       metrics.height());
+    painter.drawText(names, Qt::AlignHCenter | Qt::AlignVCenter,
+                     QStringLiteral("→ %1 (m)    ↑ %2 (m)").arg(across, up));
 }
 
 void CentroidView::DrawDiscs(QPainter& painter, const Frame& frame) const
@@ -329,7 +369,7 @@ void CentroidView::DrawDiscs(QPainter& painter, const Frame& frame) const
     }
 }
 
-void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
+std::uint32_t CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
 {
     const PlaneRow& row = RowOf(plane_);
     // One bin for each device pixel of the plot, so the picture stays crisp.
@@ -370,6 +410,7 @@ void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
     }
     density.setDevicePixelRatio(ratio);
     painter.drawImage(frame.plot.topLeft(), density);
+    return most;
 }
 
 void CentroidView::DrawCentre(QPainter& painter, const Frame& frame) const

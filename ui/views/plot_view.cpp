@@ -25,6 +25,9 @@ namespace {
 
 constexpr int kCaptionGap = 4;
 constexpr int kTickGap = 4;
+// Inside a key: around its lines and between a swatch and its text.
+constexpr qreal kKeyGap = 4;
+constexpr int kKeyVeilAlpha = 220;
 // How far from the ground towards the text the grid and the axes go.
 constexpr double kGridShare = 0.15;
 constexpr double kAxisShare = 0.55;
@@ -147,10 +150,73 @@ void PlotView::Redraw()
     update();
 }
 
-void PlotView::DrawCaption(QPainter& painter, const QString& caption) const
+void PlotView::DrawCaption(QPainter& painter, const QString& caption, const QString& more, int keepRight) const
 {
+    QString line = caption;
+    for (const QString& part : {more, listName_}) {
+        if (!part.isEmpty()) {
+            line += QStringLiteral(" · ") + part;
+        }
+    }
+    const int room = std::max(0, width() - keepRight);
     painter.setPen(TextColour());
-    painter.drawText(QRectF(0, 0, width(), fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter.drawText(QRectF(0, 0, room, fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(line, Qt::ElideMiddle, room));
+}
+
+void PlotView::DrawKey(QPainter& painter, QPointF topLeft, const std::vector<KeyEntry>& entries) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal swatch = metrics.ascent();
+    qreal widest = 0;
+    for (const KeyEntry& entry : entries) {
+        widest = std::max(widest, metrics.horizontalAdvance(entry.text));
+    }
+    const QRectF box(topLeft, QSizeF(swatch + kKeyGap + widest + 2 * kKeyGap,
+                                     metrics.height() * static_cast<qreal>(entries.size()) + kKeyGap));
+    QColor veil = Ground();
+    veil.setAlpha(kKeyVeilAlpha);
+    painter.save();
+    painter.setPen(GridColour());
+    painter.setBrush(veil);
+    painter.drawRect(box);
+    qreal y = box.top() + kKeyGap / 2;
+    for (const KeyEntry& entry : entries) {
+        const QRectF mark(box.left() + kKeyGap, y + (metrics.height() - swatch) / 2, swatch, swatch);
+        DrawKeyEntry(painter, mark, y + metrics.ascent(), entry);
+        y += metrics.height();
+    }
+    painter.restore();
+}
+
+void PlotView::DrawKeyRow(QPainter& painter, const QRectF& line, const std::vector<KeyEntry>& entries) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal swatch = metrics.ascent();
+    const qreal top = line.top() + (line.height() - metrics.height()) / 2;
+    painter.save();
+    qreal x = line.left();
+    for (const KeyEntry& entry : entries) {
+        const QRectF mark(x, top + (metrics.height() - swatch) / 2, swatch, swatch);
+        x = DrawKeyEntry(painter, mark, top + metrics.ascent(), entry) + 3 * kKeyGap;
+    }
+    painter.restore();
+}
+
+qreal PlotView::DrawKeyEntry(QPainter& painter, const QRectF& mark, qreal baseline, const KeyEntry& entry) const
+{
+    if (entry.line) {
+        painter.setPen(QPen(entry.colour, 2.0));
+        painter.drawLine(QPointF(mark.left(), mark.center().y()), QPointF(mark.right(), mark.center().y()));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(entry.colour);
+        painter.drawRect(mark);
+    }
+    painter.setPen(TextColour());
+    const qreal textLeft = mark.right() + kKeyGap;
+    painter.drawText(QPointF(textLeft, baseline), entry.text);
+    return textLeft + QFontMetricsF(font()).horizontalAdvance(entry.text);
 }
 
 qreal PlotView::TickColumn(long double lo, long double hi, int most) const

@@ -105,6 +105,10 @@ public:
     // The context menu, made when it is first wanted.
     QMenu& ContextMenu();
     const FileDialogState& PictureDlg() const { return pictureDlg_; }
+    // The name of the list the next picture is drawn from (its file's name,
+    // or none for a list never loaded or saved): the picture says it beside
+    // its caption, so a saved PNG tells which list it shows.
+    void SetListName(const QString& name) { nextListName_ = name; }
 
 protected:
     // Between a plot and its labels, and around the plot.
@@ -126,8 +130,22 @@ protected:
     // How wide the column left of a plot must be for the tick labels of a
     // value axis from lo to hi with at most `most` ticks.
     qreal TickColumn(long double lo, long double hi, int most) const;
-    // The caption's line at the top, and the rectangle left below it.
-    void DrawCaption(QPainter& painter, const QString& caption) const;
+    // The caption's line at the top, with the list's name and `more` after
+    // it, cut short to leave `keepRight` pixels free at the right; and the
+    // rectangle left below it.
+    void DrawCaption(QPainter& painter, const QString& caption, const QString& more = {}, int keepRight = 0) const;
+    // A few lines of text on a veil of the ground, so they read over any
+    // marks: each line after its swatch, a filled box or a line.
+    struct KeyEntry {
+        QColor colour;
+        bool line;  // a line's swatch, not a box
+        QString text;
+    };
+    void DrawKey(QPainter& painter, QPointF topLeft, const std::vector<KeyEntry>& entries) const;
+    // The same side by side along one line of text, left to right.
+    void DrawKeyRow(QPainter& painter, const QRectF& line, const std::vector<KeyEntry>& entries) const;
+    // Takes the name set for the next picture; Show calls it.
+    void TakeListName() { listName_ = nextListName_; }
     QRectF BelowCaption() const;
 
     void paintEvent(QPaintEvent* event) override;
@@ -139,6 +157,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // An entry's swatch in `mark` and its text after it; returns where the
+    // text ends.
+    qreal DrawKeyEntry(QPainter& painter, const QRectF& mark, qreal baseline, const KeyEntry& entry) const;
     // The context menu at `globalAt`, once there is a picture to save.
     void OpenContextMenu(const QPoint& globalAt);
 
@@ -147,6 +168,8 @@ private:
     FileDialogState pictureDlg_;
     QImage picture_;
     QMenu* menu_ = nullptr;
+    QString nextListName_;
+    QString listName_;
 };
 
 }  // namespace orvikal::ui

@@ -58,6 +58,7 @@ void TorqueView::Show(TorqueReadings readings, double total)
     lowest_ = values.lo;
     highest_ = values.hi;
     shown_ = true;
+    TakeListName();
     setAccessibleDescription(QStringLiteral("%1 个力矩，总力矩 %2 %1 torques, total %2")
                                  .arg(readings_.torques.size())
                                  .arg(NumberText(total_)));
@@ -78,8 +79,8 @@ TorqueView::Frame TorqueView::Framing() const
     hi += air;
     const QFontMetricsF metrics(font());
     const QRectF free = BelowCaption();
-    // The total's label goes below the plot, beside the count.
-    const qreal height = free.height() - 2 * metrics.height() - 3 * kMargin;
+    // Below the plot: the lines' numbers, the total's label and the key.
+    const qreal height = free.height() - 3 * metrics.height() - 4 * kMargin;
     const qreal left = TickColumn(lo, hi, Ticks(height));
     const QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin, height);
     return {plot, PlotAxis(lo, hi, plot.bottom(), plot.top()), readings_.torques.size()};
@@ -125,6 +126,11 @@ void TorqueView::Draw(QPainter& painter) const
     }
     painter.restore();
     DrawTotal(painter, frame);
+    const QFontMetricsF metrics(font());
+    DrawKeyRow(painter, QRectF(0, frame.plot.bottom() + 3 * kMargin + 2 * metrics.height(), width(), metrics.height()),
+               {{MarkColour(kClockwiseColour), false, QStringLiteral("顺时针 CW")},
+                {MarkColour(kAnticlockwiseColour), false, QStringLiteral("逆时针 CCW")},
+                {MarkColour(kSumColour), true, QStringLiteral("累计和 Running sum")}});
 }
 
 void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
@@ -152,6 +158,9 @@ void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
     painter.drawText(QPointF(frame.plot.left(), baseline), QStringLiteral("1"));
     const QString last = QString::fromLocal8Bit(FormatCount(static_cast<std::int32_t>(frame.count)));
     painter.drawText(QPointF(frame.plot.right() - metrics.horizontalAdvance(last), baseline), last);
+    // What runs along the bottom: the list's lines, counted from 1.
+    painter.drawText(QRectF(frame.plot.left(), frame.plot.bottom() + kMargin, frame.plot.width(), metrics.height()),
+                     Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("行号 Line"));
 }
 
 void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const

@@ -177,6 +177,20 @@ const ListGroupRow& RowOf(ListGroup group)
     return kListGroups[static_cast<int>(group)];
 }
 
+PlotView& ViewOf(ListGroup group, Ui::TFrmMain& ui)
+{
+    if (group == ListGroup::Torque) {
+        return *ui.ViewDintSum;
+    }
+    return *ui.ViewCentroid;
+}
+
+// The name a list's next picture carries: its file's, or none.
+void NameList(ListGroup group, Ui::TFrmMain& ui, const QString& fileName)
+{
+    ViewOf(group, ui).SetListName(fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName());
+}
+
 // Each group of the window: its help page, and what its copied results
 // hold: a formula panel's quantities or a list's results.
 struct GroupRow {
@@ -501,6 +515,7 @@ void TFrmMain::Clear(ListGroup group)
         Memo(group).clear();
         // A cleared list is a new list, written in the desktop's encoding.
         Encoding(group) = ListEncoding::Desktop;
+        NameList(group, *ui_, {});
     });
 }
 
@@ -519,7 +534,10 @@ void TFrmMain::Save(ListGroup group)
     }
     // Remembered before the step, so a failed save still offers the name.
     saveDlg_ = *chosen;
-    WithinListMemory([&] { SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group))); });
+    WithinListMemory([&] {
+        SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group)));
+        NameList(group, *ui_, chosen->fileName);
+    });
 }
 
 void TFrmMain::Load(ListGroup group)
@@ -551,6 +569,7 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
         loaded.reset();  // its room is the box's now
         Undo(group).Keep(Encoding(group));
         ShowList(group, shown->text, shown->encoding);
+        NameList(group, *ui_, fileName);
     });
 }
 

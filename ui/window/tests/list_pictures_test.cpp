@@ -345,6 +345,28 @@ private slots:
         QVERIFY(view.accessibleDescription().contains(QStringLiteral("total 50")));
     }
 
+    // The key below the plot shows each kind of mark, in the marks' colours.
+    void TheTorquePictureHasAKeyBelowItsPlot()
+    {
+        Calculate("MemoJu", "10\n-15\n");
+        TorqueView& view = Torques();
+        const QImage picture = view.Picture();
+        const qreal line = view.fontMetrics().height();
+        const qreal top = view.PlotArea().bottom() + 2 * line;
+        bool blue = false;
+        bool orange = false;
+        bool red = false;
+        for (qreal y = top; y < top + 2 * line && y < view.height(); y += 1) {
+            for (qreal x = 0; x < view.width(); x += 1) {
+                const QRgb c = PixelAt(picture, {x, y});
+                blue = blue || IsBluish(c);
+                orange = orange || IsOrange(c);
+                red = red || IsReddish(c);
+            }
+        }
+        QVERIFY(blue && orange && red);
+    }
+
     void ALongTorqueListIsSummarisedPerColumn()
     {
         QString text;
