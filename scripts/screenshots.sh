@@ -9,6 +9,10 @@
 # part-read marks show; the first after a rotation press too, so the status
 # bar shows a formula's working.
 #
+# With ORVIKAL_SCREENSHOT_SCHEME=dark the same two pages are taken on a dark
+# desktop (Fusion with a dark colour scheme, given to Qt as a KDE colour
+# file) as docs/screenshot-kine-dark.png and docs/screenshot-comm-dark.png.
+#
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +20,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 program=$build/app/orvikal
 out=docs
+suffix=
+if [ "${ORVIKAL_SCREENSHOT_SCHEME:-}" = dark ]; then
+  suffix=-dark
+fi
 window_title='^Orvikal'
 # Long enough for the first paint after the window maps, and for a page change.
 settle_seconds=1
@@ -38,7 +46,21 @@ if [ "${ORVIKAL_SCREENSHOT_INNER:-}" != 1 ]; then
   # Qt wants a private runtime folder; as root it warns without one.
   export XDG_RUNTIME_DIR="$PWD/$build/xdg-runtime"
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
-  export ORVIKAL_SCREENSHOT_INNER=1 QT_QPA_PLATFORM=xcb
+  export ORVIKAL_SCREENSHOT_INNER=1 QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion
+  if [ "${ORVIKAL_SCREENSHOT_SCHEME:-}" = dark ]; then
+    scheme="$PWD/$build/dark-scheme"
+    mkdir -p "$scheme"
+    # Window, text fields, buttons, selection and tooltips: ground, then text.
+    {
+      for group in Window:53 View:42 Button:53 Tooltip:53; do
+        grey=${group#*:}
+        printf '[Colors:%s]\nBackgroundNormal=%s,%s,%s\nForegroundNormal=255,255,255\n' "${group%:*}" "$grey" "$grey" "$grey"
+      done
+      printf '[Colors:Selection]\nBackgroundNormal=42,130,218\nForegroundNormal=0,0,0\n'
+    } >"$scheme/kdeglobals"
+    export XDG_CONFIG_HOME="$scheme" KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true XDG_CURRENT_DESKTOP=KDE \
+      QT_QPA_PLATFORMTHEME=kde
+  fi
   exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash "$0" "$build"
 fi
 
@@ -65,7 +87,7 @@ click "${period_box[@]}"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "2"
 click "${calc_omiga[@]}"
-import -window "$window" "$out/screenshot-kine.png"
+import -window "$window" "$out/screenshot-kine$suffix.png"
 xdotool key --clearmodifiers ctrl+Tab
 sleep "$settle_seconds"
 # Two more point masses, one negative and one read only in part.
@@ -75,10 +97,10 @@ xdotool type --delay 20 "2,-1,1,-1"
 xdotool key Return
 xdotool type --delay 20 "1 ,2,3,4"
 click "${calc_centroid[@]}"
-import -window "$window" "$out/screenshot-comm.png"
+import -window "$window" "$out/screenshot-comm$suffix.png"
 
-if cmp -s "$out/screenshot-kine.png" "$out/screenshot-comm.png"; then
+if cmp -s "$out/screenshot-kine$suffix.png" "$out/screenshot-comm$suffix.png"; then
   echo "Ctrl+Tab did not change the page: both pictures are the same." >&2
   exit 1
 fi
-echo "Wrote $out/screenshot-kine.png and $out/screenshot-comm.png"
+echo "Wrote $out/screenshot-kine$suffix.png and $out/screenshot-comm$suffix.png"

@@ -18,8 +18,6 @@ namespace orvikal::ui {
 
 namespace {
 
-const QColor kPartReadBackground(255, 214, 214);
-
 // Start and length of each line of a paragraph: a long list keeps several
 // lines in one, split by line separators.
 template <typename OnLine>
@@ -51,34 +49,35 @@ bool LinePartRead(const QString& line, ListPattern pattern)
     return IsPartRead(AsLine(line.toLocal8Bit()), pattern);
 }
 
-QTextEdit::ExtraSelection MarkAt(const QTextBlock& block, int position)
+QTextEdit::ExtraSelection MarkAt(const QTextBlock& block, int position, const QColor& ground)
 {
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(block);
     mark.cursor.setPosition(block.position() + position);
-    mark.format.setBackground(kPartReadBackground);
+    mark.format.setBackground(ground);
     mark.format.setProperty(QTextFormat::FullWidthSelection, true);
     return mark;
 }
 
 // A mark with no selection colours its whole display line, across the box;
 // a line that wraps gets one for each of its display lines.
-void AppendMarks(QList<QTextEdit::ExtraSelection>& marks, const QTextBlock& block, qsizetype start, qsizetype length)
+void AppendMarks(QList<QTextEdit::ExtraSelection>& marks, const QTextBlock& block, qsizetype start, qsizetype length,
+                 const QColor& ground)
 {
     const QTextLayout* layout = block.layout();
     bool any = false;
     for (int i = 0; layout != nullptr && i < layout->lineCount(); ++i) {
         const int lineStart = layout->lineAt(i).textStart();
         if (lineStart >= start && lineStart < start + length) {
-            marks.append(MarkAt(block, lineStart));
+            marks.append(MarkAt(block, lineStart, ground));
             any = true;
         } else if (lineStart < start && lineStart + layout->lineAt(i).textLength() > start) {
-            marks.append(MarkAt(block, static_cast<int>(start)));
+            marks.append(MarkAt(block, static_cast<int>(start), ground));
             any = true;
         }
     }
     if (!any) {
-        marks.append(MarkAt(block, static_cast<int>(start)));
+        marks.append(MarkAt(block, static_cast<int>(start), ground));
     }
 }
 
@@ -88,7 +87,7 @@ bool SameMarks(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit:
         return false;
     }
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].cursor.position() != b[i].cursor.position()) {
+        if (a[i].cursor.position() != b[i].cursor.position() || a[i].format.background() != b[i].format.background()) {
             return false;
         }
     }
@@ -102,8 +101,8 @@ QString PartReadTip(int read, int wanted)
     return QStringLiteral("只读到 %1 个数，需要 %2 个 Only %1 of %2 numbers read").arg(read).arg(wanted);
 }
 
-ListMarks::ListMarks(QPlainTextEdit& memo, ListPattern pattern)
-    : QObject(&memo), memo_(memo), pattern_(pattern), timer_(new QTimer(this))
+ListMarks::ListMarks(QPlainTextEdit& memo, ListPattern pattern, GroundOf ground)
+    : QObject(&memo), memo_(memo), pattern_(pattern), ground_(ground), timer_(new QTimer(this))
 {
     timer_->setSingleShot(true);
     timer_->setInterval(0);
@@ -113,6 +112,8 @@ ListMarks::ListMarks(QPlainTextEdit& memo, ListPattern pattern)
     // A new text may bring a new document.
     connect(&memo, &QPlainTextEdit::textChanged, this, &ListMarks::Schedule);
     memo.viewport()->installEventFilter(this);
+    // A dark theme chosen while the program runs brings its own tint.
+    memo.installEventFilter(this);
 }
 
 void ListMarks::Schedule()
@@ -123,6 +124,7 @@ void ListMarks::Schedule()
 void ListMarks::Refresh()
 {
     QList<QTextEdit::ExtraSelection> marks;
+    const QColor ground = ground_(memo_.palette());
     QWidget& viewport = *memo_.viewport();
     const QTextBlock first = memo_.cursorForPosition(QPoint(0, 0)).block();
     const QTextBlock last = memo_.cursorForPosition(QPoint(0, viewport.height())).block();
@@ -130,7 +132,7 @@ void ListMarks::Refresh()
         const QString paragraph = block.text();
         ForEachLineOf(paragraph, [&](qsizetype start, qsizetype length) {
             if (LinePartRead(paragraph.mid(start, length), pattern_)) {
-                AppendMarks(marks, block, start, length);
+                AppendMarks(marks, block, start, length, ground);
             }
         });
         if (block == last) {
@@ -171,9 +173,9 @@ bool ListMarks::ShowTip(const QPoint& at, const QPoint& globalAt)
 
 bool ListMarks::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::PaletteChange) {
         Schedule();
-    } else if (event->type() == QEvent::ToolTip) {
+    } else if (event->type() == QEvent::ToolTip && watched == memo_.viewport()) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (!ShowTip(help->pos(), help->globalPos())) {
             QToolTip::hideText();

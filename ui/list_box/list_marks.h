@@ -1,15 +1,18 @@
 // Marks the lines of a list box that the calculation reads only in part: a
-// light red background through the box's extra selections, so the text, its
-// undo history and the saved bytes never change, and a bilingual tooltip
-// over such a line saying how many numbers it gave.
+// tinted background, chosen by the owner against the box's palette, through
+// the box's extra selections, so the text, its undo history and the saved
+// bytes never change, and a bilingual tooltip over such a line saying how
+// many numbers it gave.
 #pragma once
 
 #include "calc/lists/list_lines.h"
 #include "calc/lists/list_results.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
+class QPalette;
 class QPlainTextEdit;
 class QTimer;
 
@@ -21,8 +24,12 @@ QString PartReadTip(int read, int wanted);
 class ListMarks final : public QObject {
     Q_OBJECT
 public:
+    // The ground of a marked line for the box's palette: asked again
+    // whenever the palette changes.
+    using GroundOf = QColor (*)(const QPalette&);
+
     // Watches memo for as long as both live; memo becomes the parent.
-    ListMarks(QPlainTextEdit& memo, ListPattern pattern);
+    ListMarks(QPlainTextEdit& memo, ListPattern pattern, GroundOf ground);
 
     // Marks the lines shown now. Runs by itself, once per turn of the event
     // loop, after the text changes, scrolls or the box is resized; only the
@@ -39,6 +46,7 @@ private:
 
     QPlainTextEdit& memo_;
     ListPattern pattern_;
+    GroundOf ground_;
     QTimer* timer_;
 };
 

@@ -1,5 +1,8 @@
 #include "ui/views/centroid_view.h"
 
+#include "calc/number/number_text.h"
+#include "ui/desktop/palette_colours.h"
+
 #include <QButtonGroup>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,8 +19,13 @@ namespace {
 const QColor kDiscColour(40, 100, 200);
 const QColor kHollowColour(200, 60, 40);
 const QColor kCentreColour(220, 0, 0);
-const QColor kDensityLow(170, 200, 240);
-const QColor kDensityHigh(10, 40, 120);
+// The fewest points of a density picture show this share of the way from
+// the ground to the most crowded pixels' colour.
+constexpr double kDensityLeast = 0.3;
+// The label of the centre sits on a veil of the ground this opaque.
+constexpr int kVeilAlpha = 200;
+// A disc's rim leans this far from its fill towards the text colour.
+constexpr double kDiscRimShare = 0.3;
 
 constexpr double kSmallestRadius = 2.0;
 constexpr double kLargestRadius = 12.0;
@@ -56,12 +64,6 @@ using Range = PlotRange<long double>;
 int Ticks(double length)
 {
     return TickCount(length, kTickSpacing);
-}
-
-QColor Blend(const QColor& low, const QColor& high, double t)
-{
-    const auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
-    return QColor(mix(low.red(), high.red()), mix(low.green(), high.green()), mix(low.blue(), high.blue()));
 }
 
 }  // namespace
@@ -107,6 +109,7 @@ void CentroidView::Show(std::vector<PointMass> points, const CentroidRecord& rec
     mostMass_ = most;
     extents_ = {Extent{xLo, xHi}, Extent{yLo, yHi}, Extent{zLo, zHi}};
     shown_ = true;
+    TakeListName();
     MakePlaneSwitch();
     Describe();
     Redraw();
@@ -150,6 +153,15 @@ void CentroidView::MakePlaneSwitch()
         planeButtons_[static_cast<std::size_t>(row.plane)] = button;
         button->show();
     }
+    // Just before the picture in the tab order, not at the window's end
+    // where a widget made later would go: the plane first, then the
+    // picture it shows.
+    QWidget* before = previousInFocusChain();
+    for (QToolButton* button : planeButtons_) {
+        setTabOrder(before, button);
+        before = button;
+    }
+    setTabOrder(before, this);
     connect(planes_, &QButtonGroup::idClicked, this, [this](int id) { SetPlane(static_cast<Plane>(id)); });
     PlaceSwitch();
 }
@@ -199,9 +211,10 @@ CentroidView::Frame CentroidView::Framing(double left) const
     const QFontMetricsF metrics(font());
     const QRectF free = BelowCaption();
     const qreal labelHeight = metrics.height();
-    // Room on the left for the tick labels, below for one line of them.
+    // Room on the left for the tick labels, below for one line of them and
+    // one for the axes' names.
     QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin,
-                free.height() - labelHeight - 2 * kMargin);
+                free.height() - 2 * labelHeight - 2 * kMargin);
     const qreal inset = DrawsDensity() ? 1.0 : kLargestRadius;
     const QRectF inner = plot.adjusted(inset, inset, -inset, -inset);
     // Equal units both ways: the wider of the two needs decides the scale.
@@ -244,17 +257,46 @@ double CentroidView::DiscRadius(double mass) const
 void CentroidView::Draw(QPainter& painter) const
 {
     const Frame frame = Framing();
-    DrawCaption(painter, QStringLiteral("质点分布图 Point masses (m)"));
+    // The plane in words too: a saved picture has no switch to show it.
+    DrawCaption(painter, QStringLiteral("质点分布图 Point masses (m)"), QString::fromUtf8(RowOf(plane_).caption),
+                SwitchWidth());
     DrawAxes(painter, frame);
     painter.save();
     painter.setClipRect(frame.plot);
+    std::uint32_t most = 0;
     if (DrawsDensity()) {
-        DrawDensity(painter, frame);
+        most = DrawDensity(painter, frame);
     } else {
         DrawDiscs(painter, frame);
     }
     painter.restore();
     DrawCentre(painter, frame);
+    if (DrawsDensity()) {
+        DrawDensityKey(painter, frame, most);
+    }
+}
+
+int CentroidView::SwitchWidth() const
+{
+    int width = 0;
+    for (const QToolButton* button : planeButtons_) {
+        width += button != nullptr ? button->sizeHint().width() : 0;
+    }
+    return width;
+}
+
+void CentroidView::DrawDensityKey(QPainter& painter, const Frame& frame, std::uint32_t most) const
+{
+    const QColor high = AgainstGround(kDiscColour, Ground(), kTextContrast);
+    const QColor low = Mix(Ground(), high, kDensityLeast);
+    const QString fewest = QStringLiteral("1 个点 point");
+    const QString crowded = QString::fromLocal8Bit(FormatCount(static_cast<std::int32_t>(
+                                std::min<std::uint32_t>(most, std::numeric_limits<std::int32_t>::max())))) +
+                            QStringLiteral(" 个点 points");
+    const QFontMetricsF metrics(font());
+    const qreal widest = std::max(metrics.horizontalAdvance(fewest), metrics.horizontalAdvance(crowded));
+    DrawKey(painter, QPointF(frame.plot.right() - widest - metrics.ascent() - 4 * kMargin, frame.plot.top() + kMargin),
+            {{high, false, crowded}, {low, false, fewest}});
 }
 
 void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
@@ -274,7 +316,7 @@ void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
     painter.setPen(AxisColour());
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame.plot);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(TextColour());
     for (double t : acrossTicks) {
         const QString text = NumberText(t);
         const double x = frame.across.Pixel(t) - metrics.horizontalAdvance(text) / 2;
@@ -285,6 +327,14 @@ void CentroidView::DrawAxes(QPainter& painter, const Frame& frame) const
         const QRectF box(0, frame.up.Pixel(t) - metrics.height() / 2, frame.plot.left() - kMargin, metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
     }
+    // Which coordinate runs which way, and its unit.
+    const QString plane = QString::fromUtf8(RowOf(plane_).caption);
+    const QString across = plane.section(QChar(0x2013), 0, 0);
+    const QString up = plane.section(QChar(0x2013), 1, 1);
+    const QRectF names(frame.plot.left(), frame.plot.bottom() + kMargin + metrics.height(), frame.plot.width(),
+                       metrics.height());
+    painter.drawText(names, Qt::AlignHCenter | Qt::AlignVCenter,
+                     QStringLiteral("→ %1 (m)    ↑ %2 (m)").arg(across, up));
 }
 
 void CentroidView::DrawDiscs(QPainter& painter, const Frame& frame) const
@@ -300,24 +350,26 @@ void CentroidView::DrawDiscs(QPainter& painter, const Frame& frame) const
     }
     std::stable_sort(order.begin(), order.end(),
                      [this](std::size_t a, std::size_t b) { return std::abs(points_[a].m) > std::abs(points_[b].m); });
-    QColor fill = kDiscColour;
+    const QColor disc = MarkColour(kDiscColour);
+    const QColor hollow = MarkColour(kHollowColour);
+    QColor fill = disc;
     fill.setAlpha(170);
     for (std::size_t i : order) {
         const PointMass& p = points_[i];
         const QPointF at(frame.across.Pixel(p.*row.across), frame.up.Pixel(p.*row.up));
         const double r = DiscRadius(p.m);
         if (p.m < 0) {
-            painter.setPen(QPen(kHollowColour, 1.5));
+            painter.setPen(QPen(hollow, 1.5));
             painter.setBrush(Qt::NoBrush);
         } else {
-            painter.setPen(QPen(kDiscColour.darker(130), 1.0));
+            painter.setPen(QPen(Mix(disc, TextColour(), kDiscRimShare), 1.0));
             painter.setBrush(fill);
         }
         painter.drawEllipse(at, r, r);
     }
 }
 
-void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
+std::uint32_t CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
 {
     const PlaneRow& row = RowOf(plane_);
     // One bin for each device pixel of the plot, so the picture stays crisp.
@@ -342,6 +394,9 @@ void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
     QImage density(columns, rows, QImage::Format_ARGB32_Premultiplied);
     density.fill(Qt::transparent);
     const double logMost = std::log1p(static_cast<double>(most));
+    // From faint to strong against the ground, whichever way the ground is.
+    const QColor high = AgainstGround(kDiscColour, Ground(), kTextContrast);
+    const QColor low = Mix(Ground(), high, kDensityLeast);
     for (int y = 0; y < rows; ++y) {
         auto* line = reinterpret_cast<QRgb*>(density.scanLine(y));
         for (int x = 0; x < columns; ++x) {
@@ -349,12 +404,13 @@ void CentroidView::DrawDensity(QPainter& painter, const Frame& frame) const
                                              static_cast<std::size_t>(x)];
             if (count != 0) {
                 const double t = logMost > 0 ? std::log1p(static_cast<double>(count)) / logMost : 1.0;
-                line[x] = Blend(kDensityLow, kDensityHigh, t).rgba();
+                line[x] = Mix(low, high, t).rgba();
             }
         }
     }
     density.setDevicePixelRatio(ratio);
     painter.drawImage(frame.plot.topLeft(), density);
+    return most;
 }
 
 void CentroidView::DrawCentre(QPainter& painter, const Frame& frame) const
@@ -366,7 +422,7 @@ void CentroidView::DrawCentre(QPainter& painter, const Frame& frame) const
         return;
     }
     const QPointF at(frame.across.Pixel(a), frame.up.Pixel(b));
-    painter.setPen(QPen(kCentreColour, 2.0));
+    painter.setPen(QPen(MarkColour(kCentreColour), 2.0));
     painter.drawLine(at - QPointF(kCentreArm, kCentreArm), at + QPointF(kCentreArm, kCentreArm));
     painter.drawLine(at - QPointF(kCentreArm, -kCentreArm), at + QPointF(kCentreArm, -kCentreArm));
     const QString label = QStringLiteral("(") + NumberText(a) + QStringLiteral(", ") + NumberText(b) +
@@ -379,10 +435,11 @@ void CentroidView::DrawCentre(QPainter& painter, const Frame& frame) const
         x = std::max(frame.plot.left(), at.x() - kCentreArm - kMargin - w);
     }
     const qreal y = std::clamp(at.y() - kCentreArm, frame.plot.top() + metrics.ascent(), frame.plot.bottom());
-    // On a light ground, so it reads over the darkest density too.
-    QColor ground = Qt::white;
-    ground.setAlpha(200);
+    // On a veil of the ground, so it reads over the densest shading too.
+    QColor ground = Ground();
+    ground.setAlpha(kVeilAlpha);
     painter.fillRect(QRectF(x - 1, y - metrics.ascent(), w + 2, metrics.height()), ground);
+    painter.setPen(AgainstGround(kCentreColour, Ground(), kTextContrast));
     painter.drawText(QPointF(x, y), label);
 }
 

@@ -56,7 +56,12 @@ private:
     void PlaceSwitch();
     void DrawAxes(QPainter& painter, const Frame& frame) const;
     void DrawDiscs(QPainter& painter, const Frame& frame) const;
-    void DrawDensity(QPainter& painter, const Frame& frame) const;
+    // Returns the most points any one pixel holds.
+    std::uint32_t DrawDensity(QPainter& painter, const Frame& frame) const;
+    // What the shading means: the colour of one point and of the most.
+    void DrawDensityKey(QPainter& painter, const Frame& frame, std::uint32_t most) const;
+    // The plane switch's width at the top right, which the caption leaves.
+    int SwitchWidth() const;
     void DrawCentre(QPainter& painter, const Frame& frame) const;
     void Describe();
 

@@ -4,13 +4,17 @@
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 #include "ui/desktop/exception_guard.h"
+#include "ui/desktop/palette_colours.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +25,12 @@ namespace {
 
 constexpr int kCaptionGap = 4;
 constexpr int kTickGap = 4;
+// Inside a key: around its lines and between a swatch and its text.
+constexpr qreal kKeyGap = 4;
+constexpr int kKeyVeilAlpha = 220;
+// How far from the ground towards the text the grid and the axes go.
+constexpr double kGridShare = 0.15;
+constexpr double kAxisShare = 0.55;
 
 }  // namespace
 
@@ -76,19 +86,35 @@ QString NumberText(double value)
     return QString::fromLocal8Bit(FormatQuantity(value));
 }
 
-QColor PlotView::GridColour()
+QColor PlotView::Ground() const
 {
-    return {225, 225, 225};
+    return palette().color(QPalette::Base);
 }
 
-QColor PlotView::AxisColour()
+QColor PlotView::TextColour() const
 {
-    return {120, 120, 120};
+    return palette().color(QPalette::Text);
+}
+
+QColor PlotView::GridColour() const
+{
+    return Mix(Ground(), TextColour(), kGridShare);
+}
+
+QColor PlotView::AxisColour() const
+{
+    return Mix(Ground(), TextColour(), kAxisShare);
+}
+
+QColor PlotView::MarkColour(const QColor& hue) const
+{
+    return AgainstGround(hue, Ground(), kMarkContrast);
 }
 
 PlotView::PlotView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 PlotView::~PlotView() = default;
@@ -109,7 +135,7 @@ QImage PlotView::Picture()
     if (picture_.size() != pixels || !qFuzzyCompare(picture_.devicePixelRatio(), ratio)) {
         picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(ratio);
-        picture_.fill(Qt::white);
+        picture_.fill(Ground());
         QPainter painter(&picture_);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setFont(font());
@@ -124,10 +150,73 @@ void PlotView::Redraw()
     update();
 }
 
-void PlotView::DrawCaption(QPainter& painter, const QString& caption) const
+void PlotView::DrawCaption(QPainter& painter, const QString& caption, const QString& more, int keepRight) const
 {
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRectF(0, 0, width(), fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    QString line = caption;
+    for (const QString& part : {more, listName_}) {
+        if (!part.isEmpty()) {
+            line += QStringLiteral(" · ") + part;
+        }
+    }
+    const int room = std::max(0, width() - keepRight);
+    painter.setPen(TextColour());
+    painter.drawText(QRectF(0, 0, room, fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(line, Qt::ElideMiddle, room));
+}
+
+void PlotView::DrawKey(QPainter& painter, QPointF topLeft, const std::vector<KeyEntry>& entries) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal swatch = metrics.ascent();
+    qreal widest = 0;
+    for (const KeyEntry& entry : entries) {
+        widest = std::max(widest, metrics.horizontalAdvance(entry.text));
+    }
+    const QRectF box(topLeft, QSizeF(swatch + kKeyGap + widest + 2 * kKeyGap,
+                                     metrics.height() * static_cast<qreal>(entries.size()) + kKeyGap));
+    QColor veil = Ground();
+    veil.setAlpha(kKeyVeilAlpha);
+    painter.save();
+    painter.setPen(GridColour());
+    painter.setBrush(veil);
+    painter.drawRect(box);
+    qreal y = box.top() + kKeyGap / 2;
+    for (const KeyEntry& entry : entries) {
+        const QRectF mark(box.left() + kKeyGap, y + (metrics.height() - swatch) / 2, swatch, swatch);
+        DrawKeyEntry(painter, mark, y + metrics.ascent(), entry);
+        y += metrics.height();
+    }
+    painter.restore();
+}
+
+void PlotView::DrawKeyRow(QPainter& painter, const QRectF& line, const std::vector<KeyEntry>& entries) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal swatch = metrics.ascent();
+    const qreal top = line.top() + (line.height() - metrics.height()) / 2;
+    painter.save();
+    qreal x = line.left();
+    for (const KeyEntry& entry : entries) {
+        const QRectF mark(x, top + (metrics.height() - swatch) / 2, swatch, swatch);
+        x = DrawKeyEntry(painter, mark, top + metrics.ascent(), entry) + 3 * kKeyGap;
+    }
+    painter.restore();
+}
+
+qreal PlotView::DrawKeyEntry(QPainter& painter, const QRectF& mark, qreal baseline, const KeyEntry& entry) const
+{
+    if (entry.line) {
+        painter.setPen(QPen(entry.colour, 2.0));
+        painter.drawLine(QPointF(mark.left(), mark.center().y()), QPointF(mark.right(), mark.center().y()));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(entry.colour);
+        painter.drawRect(mark);
+    }
+    painter.setPen(TextColour());
+    const qreal textLeft = mark.right() + kKeyGap;
+    painter.drawText(QPointF(textLeft, baseline), entry.text);
+    return textLeft + QFontMetricsF(font()).horizontalAdvance(entry.text);
 }
 
 qreal PlotView::TickColumn(long double lo, long double hi, int most) const
@@ -154,6 +243,24 @@ void PlotView::paintEvent(QPaintEvent* /*event*/)
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), Picture());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.backgroundColor = Ground();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void PlotView::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PlotView::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void PlotView::resizeEvent(QResizeEvent* event)
@@ -183,12 +290,29 @@ QMenu& PlotView::ContextMenu()
     return *menu_;
 }
 
-void PlotView::contextMenuEvent(QContextMenuEvent* event)
+void PlotView::OpenContextMenu(const QPoint& globalAt)
 {
     if (!HasPicture() || files_ == nullptr) {
         return;
     }
-    ContextMenu().popup(event->globalPos());
+    ContextMenu().popup(globalAt);
+}
+
+void PlotView::contextMenuEvent(QContextMenuEvent* event)
+{
+    OpenContextMenu(event->globalPos());
+}
+
+void PlotView::keyPressEvent(QKeyEvent* event)
+{
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        // From the keyboard the menu opens over the picture's middle.
+        OpenContextMenu(mapToGlobal(rect().center()));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PlotView::SavePicture()

@@ -1,6 +1,8 @@
 // What the two list views share: a picture drawn once after a calculation
 // and kept until the next, HiDPI-crisp, with a caption, axes in the
-// calculator's number format and a context menu that saves it as PNG.
+// calculator's number format and a context menu that saves it as PNG. The
+// view takes the focus, so the keyboard opens the menu too (the Menu key or
+// Shift+F10).
 #pragma once
 
 #include "ui/desktop/file_dialogs.h"
@@ -103,13 +105,23 @@ public:
     // The context menu, made when it is first wanted.
     QMenu& ContextMenu();
     const FileDialogState& PictureDlg() const { return pictureDlg_; }
+    // The name of the list the next picture is drawn from (its file's name,
+    // or none for a list never loaded or saved): the picture says it beside
+    // its caption, so a saved PNG tells which list it shows.
+    void SetListName(const QString& name) { nextListName_ = name; }
 
 protected:
     // Between a plot and its labels, and around the plot.
     static constexpr int kMargin = 4;
-    // The grid behind a plot and its axes' lines and tick labels.
-    static QColor GridColour();
-    static QColor AxisColour();
+    // Every colour of a picture comes from the palette or is chosen against
+    // it, so the picture reads on a dark desktop as on a light one: the
+    // ground, its text, the grid behind a plot and its axes' lines.
+    QColor Ground() const;
+    QColor TextColour() const;
+    QColor GridColour() const;
+    QColor AxisColour() const;
+    // A mark's own hue, made to stand out from the ground.
+    QColor MarkColour(const QColor& hue) const;
 
     // Draws the whole picture onto a blank area of the widget's size.
     virtual void Draw(QPainter& painter) const = 0;
@@ -118,21 +130,46 @@ protected:
     // How wide the column left of a plot must be for the tick labels of a
     // value axis from lo to hi with at most `most` ticks.
     qreal TickColumn(long double lo, long double hi, int most) const;
-    // The caption's line at the top, and the rectangle left below it.
-    void DrawCaption(QPainter& painter, const QString& caption) const;
+    // The caption's line at the top, with the list's name and `more` after
+    // it, cut short to leave `keepRight` pixels free at the right; and the
+    // rectangle left below it.
+    void DrawCaption(QPainter& painter, const QString& caption, const QString& more = {}, int keepRight = 0) const;
+    // A few lines of text on a veil of the ground, so they read over any
+    // marks: each line after its swatch, a filled box or a line.
+    struct KeyEntry {
+        QColor colour;
+        bool line;  // a line's swatch, not a box
+        QString text;
+    };
+    void DrawKey(QPainter& painter, QPointF topLeft, const std::vector<KeyEntry>& entries) const;
+    // The same side by side along one line of text, left to right.
+    void DrawKeyRow(QPainter& painter, const QRectF& line, const std::vector<KeyEntry>& entries) const;
+    // Takes the name set for the next picture; Show calls it.
+    void TakeListName() { listName_ = nextListName_; }
     QRectF BelowCaption() const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // An entry's swatch in `mark` and its text after it; returns where the
+    // text ends.
+    qreal DrawKeyEntry(QPainter& painter, const QRectF& mark, qreal baseline, const KeyEntry& entry) const;
+    // The context menu at `globalAt`, once there is a picture to save.
+    void OpenContextMenu(const QPoint& globalAt);
+
     MessageService* messages_ = nullptr;
     FileDialogService* files_ = nullptr;
     FileDialogState pictureDlg_;
     QImage picture_;
     QMenu* menu_ = nullptr;
+    QString nextListName_;
+    QString listName_;
 };
 
 }  // namespace orvikal::ui

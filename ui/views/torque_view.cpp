@@ -1,6 +1,7 @@
 #include "ui/views/torque_view.h"
 
 #include "calc/number/number_text.h"
+#include "ui/desktop/palette_colours.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -57,6 +58,7 @@ void TorqueView::Show(TorqueReadings readings, double total)
     lowest_ = values.lo;
     highest_ = values.hi;
     shown_ = true;
+    TakeListName();
     setAccessibleDescription(QStringLiteral("%1 个力矩，总力矩 %2 %1 torques, total %2")
                                  .arg(readings_.torques.size())
                                  .arg(NumberText(total_)));
@@ -77,8 +79,8 @@ TorqueView::Frame TorqueView::Framing() const
     hi += air;
     const QFontMetricsF metrics(font());
     const QRectF free = BelowCaption();
-    // The total's label goes below the plot, beside the count.
-    const qreal height = free.height() - 2 * metrics.height() - 3 * kMargin;
+    // Below the plot: the lines' numbers, the total's label and the key.
+    const qreal height = free.height() - 3 * metrics.height() - 4 * kMargin;
     const qreal left = TickColumn(lo, hi, Ticks(height));
     const QRectF plot(free.left() + left, free.top() + kMargin, free.width() - left - kMargin, height);
     return {plot, PlotAxis(lo, hi, plot.bottom(), plot.top()), readings_.torques.size()};
@@ -124,6 +126,11 @@ void TorqueView::Draw(QPainter& painter) const
     }
     painter.restore();
     DrawTotal(painter, frame);
+    const QFontMetricsF metrics(font());
+    DrawKeyRow(painter, QRectF(0, frame.plot.bottom() + 3 * kMargin + 2 * metrics.height(), width(), metrics.height()),
+               {{MarkColour(kClockwiseColour), false, QStringLiteral("顺时针 CW")},
+                {MarkColour(kAnticlockwiseColour), false, QStringLiteral("逆时针 CCW")},
+                {MarkColour(kSumColour), true, QStringLiteral("累计和 Running sum")}});
 }
 
 void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
@@ -140,7 +147,7 @@ void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
     painter.drawRect(frame.plot);
     const double zero = frame.value.Pixel(0.0);
     painter.drawLine(QPointF(frame.plot.left(), zero), QPointF(frame.plot.right(), zero));
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(TextColour());
     for (double t : ticks) {
         const QRectF box(0, frame.value.Pixel(t) - metrics.height() / 2, frame.plot.left() - kMargin,
                          metrics.height());
@@ -151,6 +158,9 @@ void TorqueView::DrawAxes(QPainter& painter, const Frame& frame) const
     painter.drawText(QPointF(frame.plot.left(), baseline), QStringLiteral("1"));
     const QString last = QString::fromLocal8Bit(FormatCount(static_cast<std::int32_t>(frame.count)));
     painter.drawText(QPointF(frame.plot.right() - metrics.horizontalAdvance(last), baseline), last);
+    // What runs along the bottom: the list's lines, counted from 1.
+    painter.drawText(QRectF(frame.plot.left(), frame.plot.bottom() + kMargin, frame.plot.width(), metrics.height()),
+                     Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("行号 Line"));
 }
 
 void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
@@ -158,6 +168,8 @@ void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
     const double column = frame.plot.width() / static_cast<double>(std::max<std::size_t>(frame.count, 1));
     const double barWidth = std::max(1.0, column * kBarShare);
     const double zero = frame.value.Pixel(0.0);
+    const QColor clockwise = MarkColour(kClockwiseColour);
+    const QColor anticlockwise = MarkColour(kAnticlockwiseColour);
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < frame.count; ++i) {
         const double v = readings_.torques[i];
@@ -166,7 +178,7 @@ void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
         }
         const double middle = frame.plot.left() + (static_cast<double>(i) + 0.5) * column;
         const double top = frame.value.Pixel(v);
-        painter.setBrush(v >= 0 ? kClockwiseColour : kAnticlockwiseColour);
+        painter.setBrush(v >= 0 ? clockwise : anticlockwise);
         painter.drawRect(QRectF(QPointF(middle - barWidth / 2, std::min(top, zero)),
                                 QPointF(middle + barWidth / 2, std::max(top, zero))));
     }
@@ -186,7 +198,7 @@ void TorqueView::DrawBars(QPainter& painter, const Frame& frame) const
             started = true;
         }
     }
-    painter.setPen(QPen(kSumColour, 1.5));
+    painter.setPen(QPen(MarkColour(kSumColour), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(sum);
 }
@@ -196,6 +208,8 @@ void TorqueView::DrawColumns(QPainter& painter, const Frame& frame) const
     const int columns = std::max(1, static_cast<int>(frame.plot.width()));
     const double zero = frame.value.Pixel(0.0);
     const double count = static_cast<double>(frame.count);
+    const QColor clockwise = MarkColour(kClockwiseColour);
+    const QColor anticlockwise = MarkColour(kAnticlockwiseColour);
     std::size_t from = 0;
     QPolygonF sumHigh;
     QPolygonF sumLow;
@@ -211,11 +225,11 @@ void TorqueView::DrawColumns(QPainter& painter, const Frame& frame) const
         const double x = frame.plot.left() + c + 0.5;
         if (!torques.Empty()) {
             if (torques.hi > 0) {
-                painter.setPen(QPen(kClockwiseColour, 1.0));
+                painter.setPen(QPen(clockwise, 1.0));
                 painter.drawLine(QPointF(x, zero), QPointF(x, frame.value.Pixel(torques.hi)));
             }
             if (torques.lo < 0) {
-                painter.setPen(QPen(kAnticlockwiseColour, 1.0));
+                painter.setPen(QPen(anticlockwise, 1.0));
                 painter.drawLine(QPointF(x, zero), QPointF(x, frame.value.Pixel(torques.lo)));
             }
         }
@@ -224,7 +238,7 @@ void TorqueView::DrawColumns(QPainter& painter, const Frame& frame) const
             sumLow << QPointF(x, frame.value.Pixel(sums.lo));
         }
     }
-    painter.setPen(QPen(kSumColour, 1.5));
+    painter.setPen(QPen(MarkColour(kSumColour), 1.5));
     painter.drawPolyline(sumHigh);
     painter.drawPolyline(sumLow);
 }
@@ -233,7 +247,8 @@ void TorqueView::DrawTotal(QPainter& painter, const Frame& frame) const
 {
     const QFontMetricsF metrics(font());
     const QString label = QStringLiteral("总力矩 Total ") + NumberText(total_);
-    painter.setPen(kSumColour);
+    // Text, so it needs the contrast text needs.
+    painter.setPen(AgainstGround(kSumColour, Ground(), kTextContrast));
     painter.drawText(QRectF(frame.plot.left(), frame.plot.bottom() + 2 * kMargin + metrics.height(),
                             frame.plot.width(), metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, label);
@@ -245,7 +260,7 @@ void TorqueView::DrawTotal(QPainter& painter, const Frame& frame) const
     const double x = Summarises() ? frame.plot.right() - 0.5
                                   : frame.plot.left() + (static_cast<double>(frame.count) - 0.5) *
                                                              frame.plot.width() / static_cast<double>(frame.count);
-    painter.setBrush(kSumColour);
+    painter.setBrush(MarkColour(kSumColour));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(x, y), 3.0, 3.0);
 }

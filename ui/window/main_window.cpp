@@ -8,6 +8,7 @@
 #include "ui/desktop/busy_cursor.h"
 #include "ui/desktop/exception_guard.h"
 #include "ui/desktop/fonts.h"
+#include "ui/desktop/palette_colours.h"
 #include "ui/desktop/program_identity.h"
 #include "ui/desktop/screen_fit.h"
 #include "ui/list_box/box_bytes.h"
@@ -76,6 +77,18 @@ QWidget* FirstTabStop(QWidget& window, const QWidget& page)
     return nullptr;
 }
 
+// The last control of `group` other than `besides` that Tab reaches.
+QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& besides)
+{
+    QWidget* last = nullptr;
+    for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window; w = w->nextInFocusChain()) {
+        if (w != &besides && group.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            last = w;
+        }
+    }
+    return last;
+}
+
 // A result box, how its text comes from the records, and its working: the
 // formula, and for a quotient the axis whose weighted sum is divided by the
 // total mass.
@@ -88,11 +101,12 @@ struct ResultRow {
     static constexpr int kNoAxis = -1;
 };
 
-// One list group: its list box, its line pattern, its calculation, its
+// One list group: its list box, its note line, its line pattern, its calculation, its
 // result boxes in the order they are written, and what it shows of the lines
 // after a successful run.
 struct ListGroupRow {
     QPlainTextEdit* Ui::TFrmMain::*memo;
+    QLabel* Ui::TFrmMain::*note;
     ListPattern pattern;
     ListFailure (*run)(std::string_view text, const TextReadOptions& options, ListRecords& records);
     std::span<const ResultRow> results;
@@ -137,7 +151,7 @@ std::string ResultWorking(const ResultRow& row, const ListRecords& records, cons
 
 // Indexed by ListGroup.
 constexpr ListGroupRow kListGroups[] = {
-    {&Ui::TFrmMain::MemoJu, ListPattern::Torque,
+    {&Ui::TFrmMain::MemoJu, &Ui::TFrmMain::LabelPartReadJu, ListPattern::Torque,
      [](std::string_view text, const TextReadOptions& o, ListRecords& r) { return DintSumOfText(text, r.torque, o); },
      kTorqueResults,
      [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) -> std::optional<WeightedSums> {
@@ -145,7 +159,7 @@ constexpr ListGroupRow kListGroups[] = {
          return std::nullopt;
      },
      nullptr},
-    {&Ui::TFrmMain::MemoM, ListPattern::PointMass,
+    {&Ui::TFrmMain::MemoM, &Ui::TFrmMain::LabelPartReadM, ListPattern::PointMass,
      [](std::string_view text, const TextReadOptions& o, ListRecords& r) {
          return CentroidOfText(text, r.centroid, o);
      },
@@ -161,6 +175,20 @@ constexpr ListGroupRow kListGroups[] = {
 const ListGroupRow& RowOf(ListGroup group)
 {
     return kListGroups[static_cast<int>(group)];
+}
+
+PlotView& ViewOf(ListGroup group, Ui::TFrmMain& ui)
+{
+    if (group == ListGroup::Torque) {
+        return *ui.ViewDintSum;
+    }
+    return *ui.ViewCentroid;
+}
+
+// The name a list's next picture carries: its file's, or none.
+void NameList(ListGroup group, Ui::TFrmMain& ui, const QString& fileName)
+{
+    ViewOf(group, ui).SetListName(fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName());
 }
 
 // Each group of the window: its help page, and what its copied results
@@ -192,6 +220,14 @@ QGroupBox* GroupOf(QWidget* control)
         control = control->parentWidget();
     }
     return qobject_cast<QGroupBox*>(control);
+}
+
+constexpr const char* kResultDescription = "计算结果 Calculated result";
+
+// What a screen reader hears of a result: the box's name and its new text.
+QString ResultAnnouncement(const QLineEdit& box)
+{
+    return box.accessibleName() + QLatin1Char(' ') + box.text();
 }
 
 // The boxes of the five formula panels; the model says by each one's name
@@ -276,7 +312,8 @@ bool IsDoubleByteLanguage(const QLocale& desktop)
 
 TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent),
-      messages_(services.messages),
+      announcedMessages_(services.messages, *this),
+      messages_(announcedMessages_),
       files_(services.files),
       desktop_(services.desktop),
       scratchGate_(services.scratchGate),
@@ -341,6 +378,7 @@ void TFrmMain::ShowWorking(PanelId panel, int slot, const std::string& working)
     QLineEdit* box = PanelEdit(panel, static_cast<std::size_t>(slot));
     if (QGroupBox* group = GroupOf(box)) {
         working_->Show(*group, {{box, QString::fromUtf8(working)}});
+        Announce(*group, ResultAnnouncement(*box));
     }
 }
 
@@ -454,6 +492,14 @@ void TFrmMain::CalculateList(ListGroup group)
     }
     if (QGroupBox* group = GroupOf(&memo)) {
         working_->Show(*group, working);
+        QStringList heard;
+        for (const ResultRow& result : row.results) {
+            heard << ResultAnnouncement(*(ui_.get()->*result.box));
+        }
+        if (const QString note = (ui_.get()->*row.note)->text(); !note.isEmpty()) {
+            heard << note;
+        }
+        Announce(*group, heard.join(QStringLiteral("; ")));
     }
 }
 
@@ -469,6 +515,7 @@ void TFrmMain::Clear(ListGroup group)
         Memo(group).clear();
         // A cleared list is a new list, written in the desktop's encoding.
         Encoding(group) = ListEncoding::Desktop;
+        NameList(group, *ui_, {});
     });
 }
 
@@ -487,7 +534,10 @@ void TFrmMain::Save(ListGroup group)
     }
     // Remembered before the step, so a failed save still offers the name.
     saveDlg_ = *chosen;
-    WithinListMemory([&] { SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group))); });
+    WithinListMemory([&] {
+        SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group)));
+        NameList(group, *ui_, chosen->fileName);
+    });
 }
 
 void TFrmMain::Load(ListGroup group)
@@ -519,6 +569,7 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
         loaded.reset();  // its room is the box's now
         Undo(group).Keep(Encoding(group));
         ShowList(group, shown->text, shown->encoding);
+        NameList(group, *ui_, fileName);
     });
 }
 
@@ -732,7 +783,11 @@ void TFrmMain::SetUpListBoxes()
 {
     for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
         QPlainTextEdit& memo = Memo(group);
-        new ListMarks(memo, RowOf(group).pattern);
+        // A reader tells a box the calculation fills from one to type in.
+        for (const ResultRow& result : RowOf(group).results) {
+            (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));
+        }
+        new ListMarks(memo, RowOf(group).pattern, &PartReadGround);
         new PieceCaret(memo);
         new ListDrop(memo, [this, group](const QString& file) {
             RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
@@ -746,8 +801,13 @@ void TFrmMain::SetUpListBoxes()
             return restored;
         });
     }
-    ui_->ViewDintSum->SetServices(messages_, files_);
-    ui_->ViewCentroid->SetServices(messages_, files_);
+    for (PlotView* view : {static_cast<PlotView*>(ui_->ViewDintSum), static_cast<PlotView*>(ui_->ViewCentroid)}) {
+        view->SetServices(messages_, files_);
+        // The keyboard reaches each picture after the rest of its group.
+        if (QWidget* last = LastTabStopIn(*this, *GroupOf(view), *view)) {
+            setTabOrder(last, view);
+        }
+    }
 }
 
 void TFrmMain::SetUpGroupCommands()

@@ -10,6 +10,7 @@
 #include "ui/desktop/file_dialogs.h"
 #include "ui/desktop/message_service.h"
 #include "ui/list_box/list_text.h"
+#include "ui/window/press_announcement.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -234,6 +235,8 @@ private:
         std::vector<std::string> captions;  // as the window definition has them
     };
 
+    // Every message is also announced to a screen reader.
+    AnnouncedMessages announcedMessages_;
     MessageService& messages_;
     FileDialogService& files_;
     DesktopService& desktop_;

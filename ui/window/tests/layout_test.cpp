@@ -123,7 +123,7 @@ const Row kLayout[] = {
     {B, "EditTotalJuItemCounter", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 152, 153, 20, 6},
     {L, "EditTotalJuItemCounterLabel", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 137, 168, 12, -1},
     {L, "LabelPartReadJu", "GrpDintJuSum", "", 584, 180, 169, 40, -1},
-    {V, "ViewDintSum", "GrpDintJuSum", "力矩图 Torques view", 240, 128, 329, 425, -1},
+    {V, "ViewDintSum", "GrpDintJuSum", "力矩图 Torques view", 240, 128, 329, 425, 7},
 
     {L, "Label1", "GrpMArray", "质心与各分量坐标数组，格式为x,y,z,质量M.", 8, 32, 240, 12, -1},
     {L, "Label2", "GrpMArray", "The coordinate array of centroid and each component, with the format of X, y, Z and mass M", 8, 64, 540, 12, -1},
@@ -143,7 +143,7 @@ const Row kLayout[] = {
     {L, "EditTotalCountLabel", "GrpMArray", "子数据的数量 Items Counter", 624, 289, 156, 12, -1},
     {P, "BtnCalcArrayM", "GrpMArray", ">>计算总数据列表 Calc Total Datas List", 288, 104, 321, 25, 9},
     {L, "LabelPartReadM", "GrpMArray", "", 624, 332, 185, 40, -1},
-    {V, "ViewCentroid", "GrpMArray", "质点分布图 Point masses view", 288, 136, 321, 417, -1},
+    {V, "ViewCentroid", "GrpMArray", "质点分布图 Point masses view", 288, 136, 321, 417, 10},
 
     // The About box, a window of its own.
     {F, "Panel1", "AboutBox", "", 8, 8, 281, 217, -1},

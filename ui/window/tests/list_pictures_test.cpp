@@ -226,6 +226,51 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), view.PlaneButton(Plane::XY));
     }
 
+    void TabReachesEachPictureAfterItsPlaneSwitch()
+    {
+        Calculate("MemoM", "1,0,0,1\n0,2,0,2\n");
+        CentroidView& view = Centroid();
+        Widget("BtnCalcArrayM")->setFocus(Qt::TabFocusReason);
+        // The switch is one stop, its checked plane (arrows move within it).
+        const std::vector<QWidget*> expected{view.PlaneButton(Plane::XY), &view};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void TheKeyboardOpensAPicturesMenu_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("centroid, Menu key") << "ViewCentroid" << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("centroid, Shift+F10") << "ViewCentroid" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("torques, Menu key") << "ViewDintSum" << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("torques, Shift+F10") << "ViewDintSum" << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void TheKeyboardOpensAPicturesMenu()
+    {
+        QFETCH(QString, view);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Calculate("MemoM", "1,0,0,1\n0,2,0,2\n");
+        Calculate("MemoJu", "10\n-15\n");
+        auto* picture = qobject_cast<PlotView*>(Widget(view));
+        frm_->ActivatePage(PageOf(picture));
+        picture->setFocus(Qt::TabFocusReason);
+        QVERIFY(picture->hasFocus());
+        QTest::keyClick(picture, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+        QMenu& menu = picture->ContextMenu();
+        QVERIFY(menu.isVisible());
+        // Over the picture, where the keyboard's user is looking.
+        QVERIFY(picture->rect().contains(picture->mapFromGlobal(menu.pos())));
+        menu.close();
+        // F10 alone is the menu bar's, not the picture's.
+        QTest::keyClick(picture, Qt::Key_F10);
+        QVERIFY(!menu.isVisible());
+    }
+
     void PictureStaysAfterAFailureOrAFault()
     {
         Calculate("MemoM", "1,0,0,1\n0,2,0,2\n");
@@ -298,6 +343,28 @@ private slots:
         QVERIFY(NearPixel(picture, {view.LinePixel(3), view.ValuePixel(50)}, 1, IsReddish));
         QVERIFY(view.ValuePixel(50) < view.ValuePixel(0));  // clockwise is up
         QVERIFY(view.accessibleDescription().contains(QStringLiteral("total 50")));
+    }
+
+    // The key below the plot shows each kind of mark, in the marks' colours.
+    void TheTorquePictureHasAKeyBelowItsPlot()
+    {
+        Calculate("MemoJu", "10\n-15\n");
+        TorqueView& view = Torques();
+        const QImage picture = view.Picture();
+        const qreal line = view.fontMetrics().height();
+        const qreal top = view.PlotArea().bottom() + 2 * line;
+        bool blue = false;
+        bool orange = false;
+        bool red = false;
+        for (qreal y = top; y < top + 2 * line && y < view.height(); y += 1) {
+            for (qreal x = 0; x < view.width(); x += 1) {
+                const QRgb c = PixelAt(picture, {x, y});
+                blue = blue || IsBluish(c);
+                orange = orange || IsOrange(c);
+                red = red || IsReddish(c);
+            }
+        }
+        QVERIFY(blue && orange && red);
     }
 
     void ALongTorqueListIsSummarisedPerColumn()
