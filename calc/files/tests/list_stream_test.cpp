@@ -449,6 +449,9 @@ TEST(StreamList, CountsPastTwoToTheThirtyFirstLines)
     if (kAddressSanitizer) {
         GTEST_SKIP() << "four billion bytes take minutes under AddressSanitizer; the count is the same";
     }
+#if defined(ORVIKAL_TESTS_EMULATED)
+    GTEST_SKIP() << "four billion bytes take most of an hour under an emulator; the count is the same";
+#endif
     constexpr std::uint64_t kLines = (std::uint64_t{1} << 31) + 3;
     MadeUpSource source("", "1\n", kLines, "");
     DintSumRecord record;
