@@ -1,29 +1,17 @@
 #include "ui/window/main_window.h"
 
-#include "calc/files/list_load.h"
-#include "calc/files/list_save.h"
-#include "calc/lists/text_readings.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
-#include "ui/desktop/busy_cursor.h"
 #include "ui/desktop/exception_guard.h"
 #include "ui/desktop/fonts.h"
-#include "ui/desktop/palette_colours.h"
 #include "ui/desktop/program_identity.h"
 #include "ui/desktop/screen_fit.h"
-#include "ui/list_box/box_bytes.h"
-#include "ui/list_box/list_drop.h"
-#include "ui/list_box/list_marks.h"
 #include "ui/list_box/list_memory.h"
-#include "ui/list_box/list_text.h"
-#include "ui/list_box/piece_caret.h"
 #include "ui/locale/decimal_symbol.h"
-#include "ui/views/centroid_view.h"
-#include "ui/views/torque_view.h"
 #include "ui/window/about_box.h"
 #include "ui/window/auto_select.h"
+#include "ui/window/list_groups.h"
 #include "ui/window/list_results.h"
-#include "ui/window/list_undo.h"
 #include "ui/window/menu_accelerators.h"
 #include "ui/window/panel_binding.h"
 #include "ui/window/press_on_enter.h"
@@ -77,120 +65,6 @@ QWidget* FirstTabStop(QWidget& window, const QWidget& page)
     return nullptr;
 }
 
-// The last control of `group` other than `besides` that Tab reaches.
-QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& besides)
-{
-    QWidget* last = nullptr;
-    for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window; w = w->nextInFocusChain()) {
-        if (w != &besides && group.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
-            last = w;
-        }
-    }
-    return last;
-}
-
-// A result box, how its text comes from the records, and its working: the
-// formula, and for a quotient the axis whose weighted sum is divided by the
-// total mass.
-struct ResultRow {
-    QLineEdit* Ui::TFrmMain::*box;
-    const char* field;  // as the command line names it
-    std::string (*text)(const ListRecords& records);
-    const char* formula;
-    int axis = kNoAxis;
-    static constexpr int kNoAxis = -1;
-};
-
-// One list group: its list box, its note line, its line pattern, its calculation, its
-// result boxes in the order they are written, and what it shows of the lines
-// after a successful run.
-struct ListGroupRow {
-    QPlainTextEdit* Ui::TFrmMain::*memo;
-    QLabel* Ui::TFrmMain::*note;
-    ListPattern pattern;
-    ListFailure (*run)(std::string_view text, const TextReadOptions& options, ListRecords& records);
-    std::span<const ResultRow> results;
-    // Gives the weighted sums where the group has them.
-    std::optional<WeightedSums> (*showReadings)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
-    // What the group's note line says after an arithmetic fault; nothing
-    // for a group whose faults need no word beside their box.
-    void (*noteFault)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
-};
-
-constexpr ResultRow kTorqueResults[] = {
-    {&Ui::TFrmMain::EditTotalJu, "TotalJu", [](const ListRecords& r) { return FormatQuantity(r.torque.TotalJu); },
-     "ΣM"},
-    {&Ui::TFrmMain::EditTotalJuItemCounter, "TotalJuItemCounter",
-     [](const ListRecords& r) { return FormatCount(r.torque.TotalJuItemCounter); }, "n"},
-};
-
-constexpr ResultRow kCentroidResults[] = {
-    {&Ui::TFrmMain::EditTotalM, "TotalM", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalM); }, "Σm"},
-    {&Ui::TFrmMain::EditTotalCount, "TotalCount",
-     [](const ListRecords& r) { return FormatCount(r.centroid.TotalCount); }, "n"},
-    {&Ui::TFrmMain::EditTotalX, "TotalX", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalX); },
-     "X = Σm·x ÷ Σm", 0},
-    {&Ui::TFrmMain::EditTotalY, "TotalY", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalY); },
-     "Y = Σm·y ÷ Σm", 1},
-    {&Ui::TFrmMain::EditTotalZ, "TotalZ", [](const ListRecords& r) { return FormatQuantity(r.centroid.TotalZ); },
-     "Z = Σm·z ÷ Σm", 2},
-};
-
-// A result's working from the records and, for a quotient, the weighted
-// sums; without them (no memory to read the lines again) the quotient's
-// working skips its numbers.
-std::string ResultWorking(const ResultRow& row, const ListRecords& records, const std::optional<WeightedSums>& sums)
-{
-    std::string working = std::string(row.formula) + " = ";
-    if (row.axis != ResultRow::kNoAxis && sums) {
-        working += FormatQuantity((*sums)[static_cast<std::size_t>(row.axis)]) + " ÷ " +
-                   FormatQuantity(records.centroid.TotalM) + " = ";
-    }
-    return working + row.text(records);
-}
-
-// Indexed by ListGroup.
-constexpr ListGroupRow kListGroups[] = {
-    {&Ui::TFrmMain::MemoJu, &Ui::TFrmMain::LabelPartReadJu, ListPattern::Torque,
-     [](std::string_view text, const TextReadOptions& o, ListRecords& r) { return DintSumOfText(text, r.torque, o); },
-     kTorqueResults,
-     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) -> std::optional<WeightedSums> {
-         ShowTorqueReadings(text, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
-         return std::nullopt;
-     },
-     nullptr},
-    {&Ui::TFrmMain::MemoM, &Ui::TFrmMain::LabelPartReadM, ListPattern::PointMass,
-     [](std::string_view text, const TextReadOptions& o, ListRecords& r) {
-         return CentroidOfText(text, r.centroid, o);
-     },
-     kCentroidResults,
-     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
-         return ShowCentroidReadings(text, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
-     },
-     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
-         NoteCentroidFault(text, r.centroid, *ui.LabelPartReadM);
-     }},
-};
-
-const ListGroupRow& RowOf(ListGroup group)
-{
-    return kListGroups[static_cast<int>(group)];
-}
-
-PlotView& ViewOf(ListGroup group, Ui::TFrmMain& ui)
-{
-    if (group == ListGroup::Torque) {
-        return *ui.ViewDintSum;
-    }
-    return *ui.ViewCentroid;
-}
-
-// The name a list's next picture carries: its file's, or none.
-void NameList(ListGroup group, Ui::TFrmMain& ui, const QString& fileName)
-{
-    ViewOf(group, ui).SetListName(fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName());
-}
-
 // Each group of the window: its help page, and what its copied results
 // hold: a formula panel's quantities or a list's results.
 struct GroupRow {
@@ -212,23 +86,6 @@ constexpr GroupRow kGroups[] = {
 
 // The help's start page, for the focus outside every group.
 constexpr const char* kHelpStartPage = "index.html";
-
-// The group a control sits in, if any.
-QGroupBox* GroupOf(QWidget* control)
-{
-    while (control != nullptr && qobject_cast<QGroupBox*>(control) == nullptr) {
-        control = control->parentWidget();
-    }
-    return qobject_cast<QGroupBox*>(control);
-}
-
-constexpr const char* kResultDescription = "计算结果 Calculated result";
-
-// What a screen reader hears of a result: the box's name and its new text.
-QString ResultAnnouncement(const QLineEdit& box)
-{
-    return box.accessibleName() + QLatin1Char(' ') + box.text();
-}
 
 // The boxes of the five formula panels; the model says by each one's name
 // which slots it mirrors.
@@ -279,11 +136,6 @@ constexpr MenuHandler kMenuHandlers[] = {
     {&Ui::TFrmMain::MnuWeb, &TFrmMain::MnuWebClick},
     {&Ui::TFrmMain::MnuAbout, &TFrmMain::MnuAboutClick},
 };
-
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 }  // namespace
 
@@ -428,150 +280,6 @@ void TFrmMain::MnuBluntquantityClick() { Navigate(*ui_->TabComm, *ui_->EditF); }
 void TFrmMain::MnuPhysicalvolumeanddensityClick() { Navigate(*ui_->TabComm, *ui_->EditV2); }
 void TFrmMain::MnucentroidcalculationClick() { Navigate(*ui_->TabComm, *ui_->MemoM); }
 // clang-format on
-
-QPlainTextEdit& TFrmMain::Memo(ListGroup group) const
-{
-    return *(ui_.get()->*RowOf(group).memo);
-}
-
-ListEncoding& TFrmMain::Encoding(ListGroup group)
-{
-    return encodings_.at(static_cast<std::size_t>(group));
-}
-
-void TFrmMain::Calculate(ListGroup group)
-{
-    working_->Ready();
-    WithinListMemory([this, group] { CalculateList(group); });
-}
-
-void TFrmMain::CalculateList(ListGroup group)
-{
-    const ListGroupRow& row = RowOf(group);
-    QPlainTextEdit& memo = Memo(group);
-    // The lines need no CR LF: a bare LF breaks a line for the calculations
-    // too, so the box's bytes are read as they are, without another copy.
-    const BoxBytes bytes(memo);
-    const std::string_view text = bytes.Text();
-    std::optional<BusyCursor> busy(std::in_place, static_cast<std::int64_t>(text.size()));
-    ListFailure failure = ListFailure::None;
-    try {
-        failure = row.run(text, TextReadOptions{0, scratchGate_}, records_);
-    } catch (const EMathError&) {
-        busy.reset();
-        if (row.noteFault != nullptr) {
-            row.noteFault(text, records_, *ui_);
-        }
-        throw;
-    }
-    busy.reset();
-    if (failure != ListFailure::None) {
-        const ListFailureTexts texts = FailureTexts(failure);
-        const QString caption = QStringLiteral("系统错误提示");
-        const auto show = [&](std::string_view message) {
-            messages_.Show(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), caption,
-                           MessageKind::Error);
-        };
-        show(texts.message);
-        if (!texts.followUp.empty()) {
-            show(texts.followUp);
-        }
-        if (failure == ListFailure::NoLines) {
-            memo.setFocus(Qt::OtherFocusReason);
-        }
-        return;
-    }
-    for (const ResultRow& result : row.results) {
-        ShowFromStart(*(ui_.get()->*result.box), QString::fromLocal8Bit(result.text(records_)));
-    }
-    const BusyCursor drawing(static_cast<std::int64_t>(text.size()));
-    const std::optional<WeightedSums> sums = row.showReadings(text, records_, *ui_);
-    std::vector<WorkingOfBox> working;
-    for (const ResultRow& result : row.results) {
-        working.push_back({ui_.get()->*result.box, QString::fromUtf8(ResultWorking(result, records_, sums))});
-    }
-    if (QGroupBox* group = GroupOf(&memo)) {
-        working_->Show(*group, working);
-        QStringList heard;
-        for (const ResultRow& result : row.results) {
-            heard << ResultAnnouncement(*(ui_.get()->*result.box));
-        }
-        if (const QString note = (ui_.get()->*row.note)->text(); !note.isEmpty()) {
-            heard << note;
-        }
-        Announce(*group, heard.join(QStringLiteral("; ")));
-    }
-}
-
-ListUndo& TFrmMain::Undo(ListGroup group) const
-{
-    return *undos_.at(static_cast<std::size_t>(group));
-}
-
-void TFrmMain::Clear(ListGroup group)
-{
-    WithinListMemory([&] {
-        Undo(group).Keep(Encoding(group));
-        Memo(group).clear();
-        // A cleared list is a new list, written in the desktop's encoding.
-        Encoding(group) = ListEncoding::Desktop;
-        NameList(group, *ui_, {});
-    });
-}
-
-void TFrmMain::ShowList(ListGroup group, const QString& shown, ListEncoding encoding)
-{
-    ReserveRoomToShow(shown);
-    Memo(group).setPlainText(shown);
-    Encoding(group) = encoding;
-}
-
-void TFrmMain::Save(ListGroup group)
-{
-    const std::optional<FileDialogState> chosen = files_.GetSaveFileName(this, saveDlg_);
-    if (!chosen) {
-        return;
-    }
-    // Remembered before the step, so a failed save still offers the name.
-    saveDlg_ = *chosen;
-    WithinListMemory([&] {
-        SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group)));
-        NameList(group, *ui_, chosen->fileName);
-    });
-}
-
-void TFrmMain::Load(ListGroup group)
-{
-    const std::optional<FileDialogState> chosen = files_.GetOpenFileName(this, openDlg_);
-    if (!chosen) {
-        return;
-    }
-    openDlg_ = *chosen;
-    LoadFile(group, chosen->fileName);
-}
-
-void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
-{
-    QPlainTextEdit& memo = Memo(group);
-    // Nothing comes back for a text equal to the box's own: the box is left
-    // alone, its undo history and modified state with it.
-    const std::string path = PathBytes(fileName);
-    const BusyCursor busy(QFileInfo(fileName).size());
-    WithinListMemory([&] {
-        std::optional<std::string> loaded = LoadListFile(path, ListText(memo, Encoding(group)));
-        if (!loaded) {
-            return;
-        }
-        const std::optional<ShownList> shown = ShownText(*loaded);
-        if (!shown) {
-            ThrowCannotOpen(path, "not text in the desktop's encoding");
-        }
-        loaded.reset();  // its room is the box's now
-        Undo(group).Keep(Encoding(group));
-        ShowList(group, shown->text, shown->encoding);
-        NameList(group, *ui_, fileName);
-    });
-}
 
 void TFrmMain::Navigate(QWidget& page, QWidget& control)
 {
@@ -777,37 +485,6 @@ void TFrmMain::BindBoxes()
     bindingFaults_ = BindPanelBoxes(model_, edits, boxes_);
     // A wiring mistake is the developer's to see, never a user's error box.
     Q_ASSERT_X(bindingFaults_.isEmpty(), "TFrmMain::BindBoxes", qPrintable(bindingFaults_.join(QLatin1Char('\n'))));
-}
-
-void TFrmMain::SetUpListBoxes()
-{
-    for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
-        QPlainTextEdit& memo = Memo(group);
-        // A reader tells a box the calculation fills from one to type in.
-        for (const ResultRow& result : RowOf(group).results) {
-            (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));
-        }
-        new ListMarks(memo, RowOf(group).pattern, &PartReadGround);
-        new PieceCaret(memo);
-        new ListDrop(memo, [this, group](const QString& file) {
-            RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
-        });
-        undos_.at(static_cast<std::size_t>(group)) = new ListUndo(memo, [this, group](const KeptList& kept) {
-            bool restored = false;
-            RunGuarded(messages_, [&] {
-                WithinListMemory([&] { ShowList(group, kept.raw, kept.encoding); });
-                restored = true;
-            });
-            return restored;
-        });
-    }
-    for (PlotView* view : {static_cast<PlotView*>(ui_->ViewDintSum), static_cast<PlotView*>(ui_->ViewCentroid)}) {
-        view->SetServices(messages_, files_);
-        // The keyboard reaches each picture after the rest of its group.
-        if (QWidget* last = LastTabStopIn(*this, *GroupOf(view), *view)) {
-            setTabOrder(last, view);
-        }
-    }
 }
 
 void TFrmMain::SetUpGroupCommands()

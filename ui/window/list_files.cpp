@@ -1,0 +1,164 @@
+// A list group's box: its set-up, and clearing, loading and saving its list.
+#include "ui/window/main_window.h"
+
+#include "calc/files/list_load.h"
+#include "calc/files/list_save.h"
+#include "calc/lists/text_readings.h"
+#include "calc/number/errors.h"
+#include "ui/desktop/busy_cursor.h"
+#include "ui/desktop/exception_guard.h"
+#include "ui/desktop/palette_colours.h"
+#include "ui/list_box/box_bytes.h"
+#include "ui/list_box/list_drop.h"
+#include "ui/list_box/list_marks.h"
+#include "ui/list_box/list_memory.h"
+#include "ui/list_box/list_text.h"
+#include "ui/list_box/piece_caret.h"
+#include "ui/views/centroid_view.h"
+#include "ui/views/torque_view.h"
+#include "ui/window/list_groups.h"
+#include "ui/window/list_results.h"
+#include "ui/window/list_undo.h"
+#include "ui/window/working_line.h"
+#include "ui_UMain.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvikal::ui {
+
+namespace {
+
+// The last control of `group` other than `besides` that Tab reaches.
+QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& besides)
+{
+    QWidget* last = nullptr;
+    for (QWidget* w = window.nextInFocusChain(); w != nullptr && w != &window; w = w->nextInFocusChain()) {
+        if (w != &besides && group.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            last = w;
+        }
+    }
+    return last;
+}
+
+}  // namespace
+
+QPlainTextEdit& TFrmMain::Memo(ListGroup group) const
+{
+    return *(ui_.get()->*RowOf(group).memo);
+}
+
+ListEncoding& TFrmMain::Encoding(ListGroup group)
+{
+    return encodings_.at(static_cast<std::size_t>(group));
+}
+
+ListUndo& TFrmMain::Undo(ListGroup group) const
+{
+    return *undos_.at(static_cast<std::size_t>(group));
+}
+
+void TFrmMain::Clear(ListGroup group)
+{
+    WithinListMemory([&] {
+        Undo(group).Keep(Encoding(group));
+        Memo(group).clear();
+        // A cleared list is a new list, written in the desktop's encoding.
+        Encoding(group) = ListEncoding::Desktop;
+        NameList(group, *ui_, {});
+    });
+}
+
+void TFrmMain::ShowList(ListGroup group, const QString& shown, ListEncoding encoding)
+{
+    ReserveRoomToShow(shown);
+    Memo(group).setPlainText(shown);
+    Encoding(group) = encoding;
+}
+
+void TFrmMain::Save(ListGroup group)
+{
+    const std::optional<FileDialogState> chosen = files_.GetSaveFileName(this, saveDlg_);
+    if (!chosen) {
+        return;
+    }
+    // Remembered before the step, so a failed save still offers the name.
+    saveDlg_ = *chosen;
+    WithinListMemory([&] {
+        SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group)));
+        NameList(group, *ui_, chosen->fileName);
+    });
+}
+
+void TFrmMain::Load(ListGroup group)
+{
+    const std::optional<FileDialogState> chosen = files_.GetOpenFileName(this, openDlg_);
+    if (!chosen) {
+        return;
+    }
+    openDlg_ = *chosen;
+    LoadFile(group, chosen->fileName);
+}
+
+void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
+{
+    QPlainTextEdit& memo = Memo(group);
+    // Nothing comes back for a text equal to the box's own: the box is left
+    // alone, its undo history and modified state with it.
+    const std::string path = PathBytes(fileName);
+    const BusyCursor busy(QFileInfo(fileName).size());
+    WithinListMemory([&] {
+        std::optional<std::string> loaded = LoadListFile(path, ListText(memo, Encoding(group)));
+        if (!loaded) {
+            return;
+        }
+        const std::optional<ShownList> shown = ShownText(*loaded);
+        if (!shown) {
+            ThrowCannotOpen(path, "not text in the desktop's encoding");
+        }
+        loaded.reset();  // its room is the box's now
+        Undo(group).Keep(Encoding(group));
+        ShowList(group, shown->text, shown->encoding);
+        NameList(group, *ui_, fileName);
+    });
+}
+
+void TFrmMain::SetUpListBoxes()
+{
+    for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
+        QPlainTextEdit& memo = Memo(group);
+        // A reader tells a box the calculation fills from one to type in.
+        for (const ResultRow& result : RowOf(group).results) {
+            (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));
+        }
+        new ListMarks(memo, RowOf(group).pattern, &PartReadGround);
+        new PieceCaret(memo);
+        new ListDrop(memo, [this, group](const QString& file) {
+            RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
+        });
+        undos_.at(static_cast<std::size_t>(group)) = new ListUndo(memo, [this, group](const KeptList& kept) {
+            bool restored = false;
+            RunGuarded(messages_, [&] {
+                WithinListMemory([&] { ShowList(group, kept.raw, kept.encoding); });
+                restored = true;
+            });
+            return restored;
+        });
+    }
+    for (PlotView* view : {static_cast<PlotView*>(ui_->ViewDintSum), static_cast<PlotView*>(ui_->ViewCentroid)}) {
+        view->SetServices(messages_, files_);
+        // The keyboard reaches each picture after the rest of its group.
+        if (QWidget* last = LastTabStopIn(*this, *GroupOf(view), *view)) {
+            setTabOrder(last, view);
+        }
+    }
+}
+
+}  // namespace orvikal::ui
