@@ -38,4 +38,16 @@ struct PointMassReadings {
     std::size_t partRead = 0;
 };
 
+// The numbers of the lines that took part as a calculation holds them, one
+// column per number, valid only while it hands them over.
+struct PointColumns {
+    const double* x = nullptr;
+    const double* y = nullptr;
+    const double* z = nullptr;
+    const double* m = nullptr;
+    std::size_t count = 0;
+
+    PointMass At(std::size_t i) const { return {x[i], y[i], z[i], m[i]}; }
+};
+
 }  // namespace orvikal
