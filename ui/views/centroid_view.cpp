@@ -355,18 +355,25 @@ QLineF CentroidView::AxisLine(std::size_t k) const
 
 QLineF CentroidView::AxisLine(const Frame& frame, std::size_t k) const
 {
+    if (!DrawsAxes()) {
+        return {};
+    }
     const PlaneRow& row = RowOf(plane_);
     const double a = record_.*row.centreAcross;
     const double b = record_.*row.centreUp;
-    if (inertiaFailure_ != InertiaFailure::None || !shown_ || !std::isfinite(a) || !std::isfinite(b)) {
-        return {};
-    }
     const QPointF centre(frame.across.Pixel(a), frame.up.Pixel(b));
     // The unit axis projected on the plane: up on the screen is minus y.
     const double reach = kAxisReach * std::min(frame.plot.width(), frame.plot.height());
     const std::array<double, 3>& axis = inertia_.axes[k];
     const QPointF half(axis[row.acrossExtent] * reach, -axis[row.upExtent] * reach);
     return {centre - half, centre + half};
+}
+
+bool CentroidView::DrawsAxes() const
+{
+    const PlaneRow& row = RowOf(plane_);
+    return shown_ && inertiaFailure_ == InertiaFailure::None && std::isfinite(record_.*row.centreAcross) &&
+           std::isfinite(record_.*row.centreUp);
 }
 
 QColor CentroidView::PrincipalAxisColour(std::size_t k) const
@@ -379,9 +386,6 @@ void CentroidView::DrawPrincipalAxes(QPainter& painter, const Frame& frame) cons
     std::vector<KeyEntry> key;
     for (std::size_t k = 0; k < kPrincipalAxisColours.size(); ++k) {
         const QLineF line = AxisLine(frame, k);
-        if (line.isNull()) {
-            return;
-        }
         painter.setPen(QPen(PrincipalAxisColour(k), kAxisPen, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(line);
         key.push_back({PrincipalAxisColour(k), true, QStringLiteral("主轴 %1 Axis %1").arg(k + 1)});
@@ -416,8 +420,7 @@ void CentroidView::Draw(QPainter& painter) const
     painter.save();
     painter.setClipRect(frame.plot);
     // Under the marks, so that no point hides beneath an axis.
-    const bool axes = !AxisLine(frame, 0).isNull();
-    if (axes) {
+    if (DrawsAxes()) {
         painter.save();
         DrawPrincipalAxes(painter, frame);
         painter.restore();

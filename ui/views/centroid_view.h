@@ -60,7 +60,8 @@ public:
     QPlainTextEdit* InertiaText() const { return inertiaText_; }
     // Principal axis k (0, 1, 2) as drawn on the current plane: through the
     // centre, both ways, its length a share of the plot for the axis's
-    // length in the plane. Null when no axis is drawn.
+    // length in the plane (a point for an axis seen end on).
+    bool DrawsAxes() const;
     QLineF AxisLine(std::size_t k) const;
     QColor PrincipalAxisColour(std::size_t k) const;
     // Where a point of the plane lands in the widget, in its pixels.
