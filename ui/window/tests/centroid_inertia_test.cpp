@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -252,6 +254,27 @@ private slots:
         }
     }
 
+    // The help's worked example prints the command line's lines; the page
+    // shows the same figures for the same list.
+    void ThePageShowsTheHelpsWorkedExample()
+    {
+        QFile help(QStringLiteral(ORVIKAL_CENTROID_HELP));
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(help.readAll());
+        const auto block = [&page](const QString& kind) {
+            const QString open = QStringLiteral("<pre class=\"%1\">").arg(kind);
+            const qsizetype start = page.indexOf(open) + open.size();
+            return page.mid(start, page.indexOf(QStringLiteral("</pre>"), start) - start);
+        };
+        QStringList printed = block("example-output").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const qsizetype first = printed.indexOf(QRegularExpression("^Ixx\t.*"));
+        const qsizetype last = printed.indexOf(QRegularExpression("^K3\t.*"));
+        QVERIFY(first > 0 && last > first);
+        Calculate("MemoM", block("example-list"));
+        QVERIFY(Messages().shown.empty());
+        QCOMPARE(Figures(Page()), printed.mid(first, last - first + 1));
+    }
+
     void ZeroTotalMassSaysSoOnThePage()
     {
         Calculate("MemoM", "1,1,0,1\n-1,-1,0,1\n");
@@ -330,7 +353,6 @@ private slots:
         // On y-z: axis 2 across, axis 3 up, axis 1 end on.
         view.SetPlane(Plane::YZ);
         const QImage yz = view.Picture();
-        yz.save("/tmp/i22w_yz.png");
         QVERIFY(view.AxisLine(0).length() < 1e-9);
         const QLineF zUp = view.AxisLine(2);
         QCOMPARE(zUp.center(), view.CentrePixel());
