@@ -111,15 +111,18 @@ QStringList CommandLineFigures(const std::string& bytes)
     return QString::fromStdString(ReportLines(InertiaReport(inertia))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QPalette DarkGround()
+// A dark scheme of its own: the light palette with every colour's lightness
+// mirrored, so the ground is black and the text white.
+QPalette MirroredPalette(const QPalette& light)
 {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(42, 42, 42));
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, QColor(53, 53, 53));
-    dark.setColor(QPalette::ButtonText, Qt::white);
+    QPalette dark = light;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QColor c = light.color(group, static_cast<QPalette::ColorRole>(role));
+            dark.setColor(group, static_cast<QPalette::ColorRole>(role),
+                          QColor::fromHsl(c.hslHue(), c.hslSaturation(), 255 - c.lightness()));
+        }
+    }
     return dark;
 }
 
@@ -318,7 +321,7 @@ private slots:
     {
         QFETCH(QString, scheme);
         if (scheme == "dark") {
-            QApplication::setPalette(DarkGround());
+            QApplication::setPalette(MirroredPalette(QApplication::style()->standardPalette()));
             MakeWindow();
             ShowWindow();
         }
