@@ -113,10 +113,8 @@ void CentroidView::Show(const std::vector<PointMass>& points, const CentroidReco
             columns[i++].push_back(v);
         }
     }
-    Show(PointCloud(PointColumns{columns[0].data(), columns[1].data(), columns[2].data(), columns[3].data(),
-                                 points.size()},
-                    kMostDiscs),
-         record);
+    const PointColumns view{columns[0].data(), columns[1].data(), columns[2].data(), columns[3].data(), points.size()};
+    Show(PointCloud(view, kMostDiscs), record);
 }
 
 void CentroidView::ShowInertia(InertiaFailure failure, const Inertia& inertia)

@@ -55,8 +55,7 @@ struct ListGroupRow {
                        PressReadings& readings);
     std::span<const ResultRow> results;
     // Gives the weighted sums where the group has them.
-    std::optional<WeightedSums> (*showReadings)(PressReadings& readings, const ListRecords& records,
-                                                Ui::TFrmMain& ui);
+    std::optional<WeightedSums> (*showReadings)(PressReadings& readings, const ListRecords& records, Ui::TFrmMain& ui);
     // What the group says after an arithmetic fault; nothing for a group
     // whose faults need no word beside their box.
     void (*noteFault)(const PressReadings& readings, const ListRecords& records, Ui::TFrmMain& ui);

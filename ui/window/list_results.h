@@ -56,7 +56,6 @@ inline constexpr const char* kZeroTotalMass = "总质量为 0 Total mass is 0";
 // the fault: the note line gives the part-read lines and, when every mass was
 // added and their total is zero, kZeroTotalMass; the inertia page says why it
 // has no figures. The picture stays.
-void NoteCentroidFault(const PressReadings& readings, const CentroidRecord& record, CentroidView& view,
-                       QLabel& note);
+void NoteCentroidFault(const PressReadings& readings, const CentroidRecord& record, CentroidView& view, QLabel& note);
 
 }  // namespace orvikal::ui

@@ -18,14 +18,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <cstring>
@@ -42,8 +42,9 @@ namespace {
 // Izz = Σm·(x² + y²) = 8, every product 0 (x·y is +1 at two corners and -1
 // at the others); the principal moments 4, 4, 8 along x, y, z; K = √(I/4).
 const QStringList kSquareFigures = {
-    "Ixx\t4", "Iyy\t4", "Izz\t8", "Ixy\t0", "Ixz\t0", "Iyz\t0", "I1\t4", "I2\t4", "I3\t8",
-    "Axis1\t1; 0; 0", "Axis2\t0; 1; 0", "Axis3\t0; 0; 1", "K1\t1", "K2\t1", "K3\t1.4142135623731",
+    "Ixx\t4",         "Iyy\t4",         "Izz\t8", "Ixy\t0", "Ixz\t0",
+    "Iyz\t0",         "I1\t4",          "I2\t4",  "I3\t8",  "Axis1\t1; 0; 0",
+    "Axis2\t0; 1; 0", "Axis3\t0; 0; 1", "K1\t1",  "K2\t1",  "K3\t1.4142135623731",
 };
 
 // Two unit masses at (1, 1, 0) and (-1, -1, 0): on one line through the
@@ -52,15 +53,27 @@ const QStringList kSquareFigures = {
 // Axis 2 has its largest component (the first of two equal ones) positive;
 // axis 3 = axis 1 × axis 2 = (0, 0, -1) keeps the set right-handed.
 const QStringList kDiagonalFigures = {
-    "Ixx\t2", "Iyy\t2", "Izz\t4", "Ixy\t-2", "Ixz\t0", "Iyz\t0", "I1\t0", "I2\t4", "I3\t4",
-    "Axis1\t0.707106781186548; 0.707106781186548; 0", "Axis2\t0.707106781186548; -0.707106781186548; 0",
-    "Axis3\t0; 0; -1", "K1\t0", "K2\t1.4142135623731", "K3\t1.4142135623731",
+    "Ixx\t2",
+    "Iyy\t2",
+    "Izz\t4",
+    "Ixy\t-2",
+    "Ixz\t0",
+    "Iyz\t0",
+    "I1\t0",
+    "I2\t4",
+    "I3\t4",
+    "Axis1\t0.707106781186548; 0.707106781186548; 0",
+    "Axis2\t0.707106781186548; -0.707106781186548; 0",
+    "Axis3\t0; 0; -1",
+    "K1\t0",
+    "K2\t1.4142135623731",
+    "K3\t1.4142135623731",
 };
 
 // One mass of 2: every moment about the centre is 0.
 const QStringList kOnePointFigures = {
-    "Ixx\t0", "Iyy\t0", "Izz\t0", "Ixy\t0", "Ixz\t0", "Iyz\t0", "I1\t0", "I2\t0", "I3\t0",
-    "Axis1\t1; 0; 0", "Axis2\t0; 1; 0", "Axis3\t0; 0; 1", "K1\t0", "K2\t0", "K3\t0",
+    "Ixx\t0", "Iyy\t0",         "Izz\t0",         "Ixy\t0",         "Ixz\t0", "Iyz\t0", "I1\t0", "I2\t0",
+    "I3\t0",  "Axis1\t1; 0; 0", "Axis2\t0; 1; 0", "Axis3\t0; 0; 1", "K1\t0",  "K2\t0",  "K3\t0",
 };
 
 // The page's lines that hold figures: the rest are "#" headings and notes.
@@ -201,10 +214,10 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QStringList>("figures");
         QTest::addColumn<QString>("note");
-        QTest::newRow("square, in one plane") << "1,1,0,1\n-1,1,0,1\n-1,-1,0,1\n1,-1,0,1\n" << kSquareFigures
-                                              << QString::fromUtf8(kInOnePlane);
-        QTest::newRow("diagonal, on one line") << "1,1,0,1\n-1,-1,0,1\n" << kDiagonalFigures
-                                               << QString::fromUtf8(kOnOneLine);
+        QTest::newRow("square, in one plane") << "1,1,0,1\n-1,1,0,1\n-1,-1,0,1\n1,-1,0,1\n"
+                                              << kSquareFigures << QString::fromUtf8(kInOnePlane);
+        QTest::newRow("diagonal, on one line") << "1,1,0,1\n-1,-1,0,1\n"
+                                               << kDiagonalFigures << QString::fromUtf8(kOnOneLine);
         QTest::newRow("one point") << "5,6,7,2\n" << kOnePointFigures << QString::fromUtf8(kAllAtTheCentre);
     }
     void ThePageGivesFiguresWorkedByHand()
@@ -304,7 +317,8 @@ private slots:
         QCOMPARE(copied, page.toPlainText());
         QCOMPARE(Figures(copied), kSquareFigures);
         // One figure alone: its line selected.
-        QTextCursor line(page.document()->findBlockByNumber(page.toPlainText().split('\n').indexOf("Izz\t8")));
+        const auto izz = static_cast<int>(page.toPlainText().split('\n').indexOf("Izz\t8"));
+        QTextCursor line(page.document()->findBlockByNumber(izz));
         line.select(QTextCursor::LineUnderCursor);
         page.setTextCursor(line);
         page.copy();
@@ -432,10 +446,18 @@ private slots:
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("list");
         QTest::addColumn<int>("errors");
-        QTest::newRow("centroid") << "MemoM" << "1,0,0,1\n1,2\n0,2,0,2\n" << 0;
-        QTest::newRow("centroid, zero mass") << "MemoM" << "1,0,0,1\n1,2\n2,0,0,-1\n" << 1;
-        QTest::newRow("torques") << "MemoJu" << "10\nabc\n-15\n" << 0;
-        QTest::newRow("torques, fault") << "MemoJu" << "+INF\n-INF\n" << 1;
+        QTest::newRow("centroid") << "MemoM"
+                                  << "1,0,0,1\n1,2\n0,2,0,2\n"
+                                  << 0;
+        QTest::newRow("centroid, zero mass") << "MemoM"
+                                             << "1,0,0,1\n1,2\n2,0,0,-1\n"
+                                             << 1;
+        QTest::newRow("torques") << "MemoJu"
+                                 << "10\nabc\n-15\n"
+                                 << 0;
+        QTest::newRow("torques, fault") << "MemoJu"
+                                        << "+INF\n-INF\n"
+                                        << 1;
     }
     void EachPressReadsItsListOnce()
     {
@@ -470,7 +492,7 @@ private slots:
         QVERIFY(view.BytesKept() <= points * 3 * sizeof(float));
         Calculate("MemoM", "1,0,0,1\n0,2,0,2\n0,0,3,3\n");
         QVERIFY(!view.DrawsDensity());
-        QVERIFY(view.BytesKept() <= 3 * 4 * sizeof(float));
+        QVERIFY(view.BytesKept() <= std::size_t{3} * 4 * sizeof(float));
     }
 };
 
