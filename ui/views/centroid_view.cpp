@@ -286,8 +286,8 @@ void CentroidView::PlaceSwitch()
 void CentroidView::PlaceInertiaText()
 {
     if (inertiaText_ != nullptr) {
-        const QRectF free = BelowCaption();
-        inertiaText_->setGeometry(free.adjusted(kMargin, kMargin, -kMargin, -kMargin).toRect());
+        // All of the picture below the caption, so none of the plot shows.
+        inertiaText_->setGeometry(BelowCaption().adjusted(0, kMargin, 0, 0).toAlignedRect());
     }
 }
 
@@ -386,7 +386,8 @@ void CentroidView::DrawPrincipalAxes(QPainter& painter, const Frame& frame) cons
         const QLineF line = AxisLine(frame, k);
         painter.setPen(QPen(PrincipalAxisColour(k), kAxisPen, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(line);
-        key.push_back({PrincipalAxisColour(k), true, QStringLiteral("主轴 %1 Axis %1").arg(k + 1)});
+        // Named as the inertia page names them.
+        key.push_back({PrincipalAxisColour(k), true, QStringLiteral("Axis%1").arg(k + 1)});
     }
     DrawKey(painter, frame.plot.topLeft() + QPointF(kMargin, kMargin), key);
 }

@@ -18,14 +18,9 @@ struct Heading {
     const char* text;
 };
 constexpr Heading kHeadings[] = {
-    {0,
-     "# 转动惯量张量，绕质心（kg·m²），惯性积 Ixy = −Σm·x·y 等，坐标从质心量起。"
-     "The inertia tensor about the centre of mass (kg·m²); the products are Ixy = −Σm·x·y and so on, "
-     "coordinates taken from the centre."},
-    {6,
-     "# 主转动惯量从小到大（kg·m²），各带其单位主轴（右手系）。"
-     "The principal moments, smallest first (kg·m²), each with its unit axis (a right-handed set)."},
-    {12, "# 回转半径 K = √(I/M)（m），绕各主轴。The radii of gyration K = √(I/M) (m), about each principal axis."},
+    {0, "# 惯性张量，绕质心 Inertia tensor about the centre (kg·m²), Ixy = −Σm·x·y"},
+    {6, "# 主转动惯量，从小到大，与主轴 Principal moments, smallest first (kg·m²), and axes"},
+    {12, "# 回转半径 Radii of gyration √(I/M) (m)"},
 };
 
 // A moment this small beside the largest is zero but for rounding: the
