@@ -104,16 +104,11 @@ void CentroidView::Show(PointCloud points, const CentroidRecord& record)
 
 void CentroidView::Show(const std::vector<PointMass>& points, const CentroidRecord& record)
 {
-    std::array<std::vector<double>, 4> columns;
-    for (std::vector<double>& column : columns) {
-        column.reserve(points.size());
-    }
-    for (const PointMass& p : points) {
-        for (std::size_t i = 0; const double v : {p.x, p.y, p.z, p.m}) {
-            columns[i++].push_back(v);
-        }
-    }
-    const PointColumns view{columns[0].data(), columns[1].data(), columns[2].data(), columns[3].data(), points.size()};
+    static_assert(sizeof(PointMass) == 4 * sizeof(double));
+    const PointMass* first = points.data();
+    const PointColumns view{first != nullptr ? &first->x : nullptr, first != nullptr ? &first->y : nullptr,
+                            first != nullptr ? &first->z : nullptr, first != nullptr ? &first->m : nullptr,
+                            points.size(), 4};
     Show(PointCloud(view, kMostDiscs), record);
 }
 
