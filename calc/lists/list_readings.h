@@ -38,4 +38,23 @@ struct PointMassReadings {
     std::size_t partRead = 0;
 };
 
+// The numbers of the lines that took part as a calculation holds them, one
+// column per number, valid only while it hands them over. `stride` doubles
+// lie between one point's number and the next's: 1 for columns of their own,
+// 4 over PointMass records.
+struct PointColumns {
+    const double* x = nullptr;
+    const double* y = nullptr;
+    const double* z = nullptr;
+    const double* m = nullptr;
+    std::size_t count = 0;
+    std::size_t stride = 1;
+
+    PointMass At(std::size_t i) const
+    {
+        const std::size_t at = i * stride;
+        return {x[at], y[at], z[at], m[at]};
+    }
+};
+
 }  // namespace orvikal

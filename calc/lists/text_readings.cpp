@@ -3,9 +3,11 @@
 #include "calc/lists/list_sums.h"
 #include "calc/lists/parallel_for.h"
 #include "calc/lists/scratch.h"
+#include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +35,8 @@ void ForEachTextLine(std::string_view piece, OnLine onLine)
         p = lf + 1;
     }
 }
+
+std::atomic<std::uint64_t> textReadings{0};
 
 // Below this a list is read on the calling thread alone: starting a thread
 // costs more than reading the lines.
@@ -100,6 +104,7 @@ public:
     PiecesOfText(std::string_view text, unsigned threads)
         : threads_(ThreadsFor(threads)), pieces_(CutIntoPieces(text, threads_))
     {
+        textReadings.fetch_add(1, std::memory_order_relaxed);
         ForEachPart(pieces_.size(), threads_, [&](std::size_t i) { CountLines(pieces_[i]); });
         for (TextPiece& piece : pieces_) {
             piece.firstSlot = takingPart_;
@@ -125,11 +130,14 @@ public:
         return partRead;
     }
 
-    // The pattern's numbers of every taking-part line into the columns.
-    void ReadColumns(ListPattern pattern, const Columns& into)
+    unsigned Threads() const { return threads_; }
+
+    // The pattern's numbers of every taking-part line into the columns;
+    // gives how many lines were read in part.
+    std::size_t ReadColumns(ListPattern pattern, const Columns& into)
     {
         const auto wanted = static_cast<std::size_t>(PatternNumbers(pattern));
-        ReadInto(pattern, [&](std::size_t slot, const LineNumbers& numbers) {
+        return ReadInto(pattern, [&](std::size_t slot, const LineNumbers& numbers) {
             for (std::size_t i = 0; i < wanted; ++i) {
                 into.column[i][slot] = numbers[i];
             }
@@ -143,10 +151,63 @@ private:
     std::size_t takingPart_ = 0;
 };
 
+// A block's moments do not depend on how many threads gather them, so the
+// merged moments do not either. Lists up to a block are gathered in one.
+constexpr std::size_t kMomentBlock = std::size_t{1} << 16;
+
+PointMoments MomentsOf(const Columns& c, std::size_t n, unsigned threads)
+{
+    const std::size_t blocks = (n + kMomentBlock - 1) / kMomentBlock;
+    std::vector<PointMoments> parts(blocks);
+    ForEachPart(blocks, threads, [&](std::size_t b) {
+        const std::size_t first = b * kMomentBlock;
+        const std::size_t count = std::min(kMomentBlock, n - first);
+        parts[b] = PointMoments::OfColumns(c.column[0] + first, c.column[1] + first, c.column[2] + first,
+                                           c.column[3] + first, count);
+    });
+    PointMoments moments;
+    for (const PointMoments& part : parts) {
+        moments.Merge(part);
+    }
+    return moments;
+}
+
+// Σm·x, Σm·y and Σm·z by the centroid's own steps, each product in working
+// precision until it is added; nothing if one faults, which it cannot after
+// the centroid over the same columns succeeded.
+std::optional<std::array<double, 3>> WeightedSumsOf(const Columns& c, std::size_t n)
+{
+    std::array<double, 3> sums{};
+    try {
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t axis = 0; axis < sums.size(); ++axis) {
+                StoreQuantity(sums[axis], Add(Multiply(c.column[3][i], c.column[axis][i]), sums[axis]));
+            }
+        }
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+    return sums;
+}
+
 }  // namespace
 
 ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, const TextReadOptions& options)
 {
+    TorqueReading reading;
+    return DintSumOfText(text, record, options, reading);
+}
+
+ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, const TextReadOptions& options)
+{
+    CentroidReading reading;
+    return CentroidOfText(text, record, options, reading);
+}
+
+ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, const TextReadOptions& options,
+                          TorqueReading& reading)
+{
+    reading.partRead = 0;
     record = DintSumRecord{};
     PiecesOfText pieces(text, options.threads);
     const std::size_t n = pieces.Lines();
@@ -159,16 +220,23 @@ ListFailure DintSumOfText(std::string_view text, DintSumRecord& record, const Te
     }
     Columns columns;
     columns.column[0] = torques.Data();
-    pieces.ReadColumns(ListPattern::Torque, columns);
+    reading.partRead = pieces.ReadColumns(ListPattern::Torque, columns);
     TorqueSum sums;
     sums.Add(columns, pieces.TakingPart());
     sums.Finish(record);
+    if (reading.takeTorques) {
+        reading.takeTorques(columns.column[0], pieces.TakingPart());
+    }
     return ListFailure::None;
 }
 
-ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, const TextReadOptions& options)
+ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, const TextReadOptions& options,
+                           CentroidReading& reading)
 {
     record = CentroidRecord{};
+    reading.partRead = 0;
+    reading.moments = PointMoments{};
+    reading.weightedSums.reset();
     PiecesOfText pieces(text, options.threads);
     const std::size_t n = pieces.Lines();
     if (n == 0) {
@@ -191,28 +259,47 @@ ListFailure CentroidOfText(std::string_view text, CentroidRecord& record, const 
         return ListFailure::MassStorage;
     }
     const Columns columns{{x.Data(), y.Data(), z.Data(), m.Data()}};
-    pieces.ReadColumns(ListPattern::PointMass, columns);
+    const std::size_t points = pieces.TakingPart();
+    reading.partRead = pieces.ReadColumns(ListPattern::PointMass, columns);
+    if (reading.gatherMoments) {
+        reading.moments = MomentsOf(columns, points, pieces.Threads());
+    }
     CentroidSums sums(record);
-    sums.Add(columns, pieces.TakingPart());
+    sums.Add(columns, points);
     sums.Finish();
+    reading.weightedSums = WeightedSumsOf(columns, points);
+    if (reading.takePoints) {
+        reading.takePoints(PointColumns{x.Data(), y.Data(), z.Data(), m.Data(), points});
+    }
     return ListFailure::None;
+}
+
+TorqueReadings TorqueReadingsOf(const double* torques, std::size_t count, std::size_t partRead)
+{
+    TorqueReadings readings;
+    readings.partRead = partRead;
+    readings.torques.assign(torques, torques + count);
+    readings.runningSums.resize(count);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        StoreQuantity(sum, Add(torques[i], sum));
+        readings.runningSums[i] = sum;
+    }
+    return readings;
+}
+
+std::uint64_t TextReadingsSoFar()
+{
+    return textReadings.load(std::memory_order_relaxed);
 }
 
 TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads)
 {
     PiecesOfText pieces(text, threads);
-    TorqueReadings readings;
-    readings.torques.resize(pieces.TakingPart());
-    readings.partRead = pieces.ReadInto(ListPattern::Torque,
-                                        [&](std::size_t slot, const LineNumbers& n) { readings.torques[slot] = n[0]; });
-    // The same steps as the torque sum, so its last running sum is the total.
-    readings.runningSums.resize(readings.torques.size());
-    double sum = 0.0;
-    for (std::size_t i = 0; i < readings.torques.size(); ++i) {
-        StoreQuantity(sum, Add(readings.torques[i], sum));
-        readings.runningSums[i] = sum;
-    }
-    return readings;
+    std::vector<double> torques(pieces.TakingPart());
+    const std::size_t partRead =
+        pieces.ReadInto(ListPattern::Torque, [&](std::size_t slot, const LineNumbers& n) { torques[slot] = n[0]; });
+    return TorqueReadingsOf(torques.data(), torques.size(), partRead);
 }
 
 PointMassReadings ReadPointMassesOfText(std::string_view text, unsigned threads)

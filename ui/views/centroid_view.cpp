@@ -2,15 +2,21 @@
 
 #include "calc/number/number_text.h"
 #include "ui/desktop/palette_colours.h"
+#include "ui/views/inertia_page.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace orvikal::ui {
 
@@ -19,6 +25,13 @@ namespace {
 const QColor kDiscColour(40, 100, 200);
 const QColor kHollowColour(200, 60, 40);
 const QColor kCentreColour(220, 0, 0);
+// The principal axes, smallest moment first: hues apart from the discs',
+// the negative masses' and the centre's.
+const std::array<QColor, 3> kPrincipalAxisColours{QColor(20, 150, 60), QColor(170, 40, 170), QColor(190, 120, 0)};
+// A unit axis lying in the plane is drawn this share of the plot's smaller
+// side from the centre each way.
+constexpr double kAxisReach = 0.4;
+constexpr double kAxisPen = 2.0;
 // The fewest points of a density picture show this share of the way from
 // the ground to the most crowded pixels' colour.
 constexpr double kDensityLeast = 0.3;
@@ -54,10 +67,7 @@ const PlaneRow& RowOf(Plane plane)
     return kPlanes[static_cast<int>(plane)];
 }
 
-bool IsFinite(const PointMass& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.m);
-}
+const QString kInertiaCaption = QStringLiteral("惯性 Inertia");
 
 using Range = PlotRange<long double>;
 
@@ -81,33 +91,10 @@ CentroidView::CentroidView(QWidget* parent) : PlotView(parent)
 
 CentroidView::~CentroidView() = default;
 
-void CentroidView::Show(std::vector<PointMass> points, const CentroidRecord& record)
+void CentroidView::Show(PointCloud points, const CentroidRecord& record)
 {
     points_ = std::move(points);
     record_ = record;
-    // One pass in locals: a million points take a few milliseconds.
-    constexpr double kInf = std::numeric_limits<double>::infinity();
-    double most = 0.0;
-    double xLo = kInf;
-    double yLo = kInf;
-    double zLo = kInf;
-    double xHi = -kInf;
-    double yHi = -kInf;
-    double zHi = -kInf;
-    for (const PointMass& p : points_) {
-        if (!IsFinite(p)) {
-            continue;
-        }
-        most = std::max(most, std::abs(p.m));
-        xLo = std::min(xLo, p.x);
-        xHi = std::max(xHi, p.x);
-        yLo = std::min(yLo, p.y);
-        yHi = std::max(yHi, p.y);
-        zLo = std::min(zLo, p.z);
-        zHi = std::max(zHi, p.z);
-    }
-    mostMass_ = most;
-    extents_ = {Extent{xLo, xHi}, Extent{yLo, yHi}, Extent{zLo, zHi}};
     shown_ = true;
     TakeListName();
     MakePlaneSwitch();
@@ -115,17 +102,105 @@ void CentroidView::Show(std::vector<PointMass> points, const CentroidRecord& rec
     Redraw();
 }
 
-void CentroidView::SetPlane(Plane plane)
+void CentroidView::Show(const std::vector<PointMass>& points, const CentroidRecord& record)
 {
-    if (plane_ == plane) {
+    static_assert(sizeof(PointMass) == 4 * sizeof(double));
+    const PointMass* first = points.data();
+    const PointColumns view{first != nullptr ? &first->x : nullptr, first != nullptr ? &first->y : nullptr,
+                            first != nullptr ? &first->z : nullptr, first != nullptr ? &first->m : nullptr,
+                            points.size(), 4};
+    Show(PointCloud(view, kMostDiscs), record);
+}
+
+void CentroidView::ShowInertia(InertiaFailure failure, const Inertia& inertia)
+{
+    inertiaFailure_ = failure;
+    inertia_ = inertia;
+    MakePlaneSwitch();
+    inertiaText_->setPlainText(InertiaPageText(failure, inertia));
+    Redraw();
+}
+
+void CentroidView::NoteInertiaFault(InertiaFailure failure)
+{
+    // Before the first picture there is no page to say it in: the note line
+    // under the results says it.
+    if (inertiaText_ == nullptr) {
         return;
     }
+    inertiaText_->setPlainText(InertiaPageText(failure, Inertia{}));
+}
+
+void CentroidView::SetPlane(Plane plane)
+{
+    const bool changed = plane_ != plane || inertiaPage_;
     plane_ = plane;
-    if (QToolButton* button = PlaneButton(plane)) {
-        button->setChecked(true);
+    inertiaPage_ = false;
+    if (!changed) {
+        return;
     }
+    CheckPage();
     Describe();
     Redraw();
+}
+
+void CentroidView::ShowInertiaPage(bool shown)
+{
+    if (inertiaPage_ == shown) {
+        return;
+    }
+    inertiaPage_ = shown;
+    CheckPage();
+}
+
+void CentroidView::ChoosePage(int id)
+{
+    if (id == kInertiaPageId) {
+        ShowInertiaPage(true);
+    } else {
+        SetPlane(static_cast<Plane>(id));
+    }
+}
+
+// The switch, the menu and the page's text agree with the page shown.
+void CentroidView::CheckPage()
+{
+    const int id = inertiaPage_ ? kInertiaPageId : static_cast<int>(plane_);
+    if (planes_ != nullptr) {
+        planes_->button(id)->setChecked(true);
+    }
+    if (pageActions_[static_cast<std::size_t>(id)] != nullptr) {
+        pageActions_[static_cast<std::size_t>(id)]->setChecked(true);
+    }
+    if (inertiaText_ != nullptr) {
+        inertiaText_->setVisible(inertiaPage_);
+    }
+}
+
+QAction* CentroidView::PlaneAction(Plane plane) const
+{
+    return pageActions_[static_cast<std::size_t>(plane)];
+}
+
+void CentroidView::AddToMenu(QMenu& menu)
+{
+    menu.addSeparator();
+    pageGroup_ = new QActionGroup(&menu);
+    pageGroup_->setExclusive(true);
+    std::vector<std::pair<int, QString>> pages;
+    for (const PlaneRow& row : kPlanes) {
+        pages.emplace_back(static_cast<int>(row.plane),
+                           QStringLiteral("投影平面 %1 Projection plane %1").arg(QString::fromUtf8(row.caption)));
+    }
+    pages.emplace_back(kInertiaPageId, kInertiaCaption);
+    for (const auto& [id, caption] : pages) {
+        QAction* action = menu.addAction(caption);
+        action->setCheckable(true);
+        pageGroup_->addAction(action);
+        pageActions_[static_cast<std::size_t>(id)] = action;
+        connect(action, &QAction::triggered, this, [this, id = id] { RunCommand([this, id] { ChoosePage(id); }); });
+    }
+    CheckPage();
 }
 
 QToolButton* CentroidView::PlaneButton(Plane plane) const
@@ -139,6 +214,7 @@ void CentroidView::MakePlaneSwitch()
         return;
     }
     planes_ = new QButtonGroup(this);
+    std::vector<QToolButton*> buttons;
     for (const PlaneRow& row : kPlanes) {
         auto* button = new QToolButton(this);
         const QString caption = QString::fromUtf8(row.caption);
@@ -151,18 +227,38 @@ void CentroidView::MakePlaneSwitch()
         button->setFocusPolicy(Qt::TabFocus);
         planes_->addButton(button, static_cast<int>(row.plane));
         planeButtons_[static_cast<std::size_t>(row.plane)] = button;
+        buttons.push_back(button);
+    }
+    inertiaButton_ = new QToolButton(this);
+    inertiaButton_->setText(kInertiaCaption);
+    inertiaButton_->setCheckable(true);
+    inertiaButton_->setAutoRaise(true);
+    inertiaButton_->setAccessibleName(QStringLiteral("转动惯量 Moments of inertia"));
+    inertiaButton_->setToolTip(inertiaButton_->accessibleName());
+    inertiaButton_->setFocusPolicy(Qt::TabFocus);
+    planes_->addButton(inertiaButton_, kInertiaPageId);
+    buttons.push_back(inertiaButton_);
+    for (QToolButton* button : buttons) {
         button->show();
     }
+    // The figures as text a user can select and copy, over the plot.
+    inertiaText_ = new QPlainTextEdit(this);
+    inertiaText_->setReadOnly(true);
+    inertiaText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    inertiaText_->setAccessibleName(QStringLiteral("转动惯量 Moments of inertia"));
+    inertiaText_->setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QStringLiteral("Axis1  ")));
+    inertiaText_->setVisible(inertiaPage_);
     // Just before the picture in the tab order, not at the window's end
     // where a widget made later would go: the plane first, then the
-    // picture it shows.
+    // picture it shows, then the inertia's text when it is shown.
     QWidget* before = previousInFocusChain();
-    for (QToolButton* button : planeButtons_) {
+    for (QToolButton* button : buttons) {
         setTabOrder(before, button);
         before = button;
     }
     setTabOrder(before, this);
-    connect(planes_, &QButtonGroup::idClicked, this, [this](int id) { SetPlane(static_cast<Plane>(id)); });
+    setTabOrder(this, inertiaText_);
+    connect(planes_, &QButtonGroup::idClicked, this, [this](int id) { RunCommand([this, id] { ChoosePage(id); }); });
     PlaceSwitch();
 }
 
@@ -173,14 +269,20 @@ void CentroidView::PlaceSwitch()
     }
     // Side by side at the top right, beside the caption.
     const int height = fontMetrics().height() + kMargin;
-    int left = width();
-    for (const QToolButton* button : planeButtons_) {
-        left -= button->sizeHint().width();
-    }
-    for (QToolButton* button : planeButtons_) {
+    int left = width() - SwitchWidth();
+    for (QAbstractButton* button : planes_->buttons()) {
         const int w = button->sizeHint().width();
         button->setGeometry(left, 0, w, height);
         left += w;
+    }
+    PlaceInertiaText();
+}
+
+void CentroidView::PlaceInertiaText()
+{
+    if (inertiaText_ != nullptr) {
+        // All of the picture below the caption, so none of the plot shows.
+        inertiaText_->setGeometry(BelowCaption().adjusted(0, kMargin, 0, 0).toAlignedRect());
     }
 }
 
@@ -200,8 +302,9 @@ CentroidView::Frame CentroidView::Framing() const
 CentroidView::Frame CentroidView::Framing(double left) const
 {
     const PlaneRow& row = RowOf(plane_);
-    Range across{extents_[row.acrossExtent].lo, extents_[row.acrossExtent].hi};
-    Range up{extents_[row.upExtent].lo, extents_[row.upExtent].hi};
+    const auto& extents = points_.Extents();
+    Range across{extents[row.acrossExtent].lo, extents[row.acrossExtent].hi};
+    Range up{extents[row.upExtent].lo, extents[row.upExtent].hi};
     across.Take(record_.*row.centreAcross);
     up.Take(record_.*row.centreUp);
     if (across.Empty() || up.Empty()) {
@@ -238,6 +341,52 @@ QPointF CentroidView::PixelOf(const PointMass& point) const
     return {frame.across.Pixel(point.*row.across), frame.up.Pixel(point.*row.up)};
 }
 
+QLineF CentroidView::AxisLine(std::size_t k) const
+{
+    return AxisLine(Framing(), k);
+}
+
+QLineF CentroidView::AxisLine(const Frame& frame, std::size_t k) const
+{
+    if (!DrawsAxes()) {
+        return {};
+    }
+    const PlaneRow& row = RowOf(plane_);
+    const double a = record_.*row.centreAcross;
+    const double b = record_.*row.centreUp;
+    const QPointF centre(frame.across.Pixel(a), frame.up.Pixel(b));
+    // The unit axis projected on the plane: up on the screen is minus y.
+    const double reach = kAxisReach * std::min(frame.plot.width(), frame.plot.height());
+    const std::array<double, 3>& axis = inertia_.axes[k];
+    const QPointF half(axis[row.acrossExtent] * reach, -axis[row.upExtent] * reach);
+    return {centre - half, centre + half};
+}
+
+bool CentroidView::DrawsAxes() const
+{
+    const PlaneRow& row = RowOf(plane_);
+    return shown_ && inertiaFailure_ == InertiaFailure::None && std::isfinite(record_.*row.centreAcross) &&
+           std::isfinite(record_.*row.centreUp);
+}
+
+QColor CentroidView::PrincipalAxisColour(std::size_t k) const
+{
+    return MarkColour(kPrincipalAxisColours[k]);
+}
+
+void CentroidView::DrawPrincipalAxes(QPainter& painter, const Frame& frame) const
+{
+    std::vector<KeyEntry> key;
+    for (std::size_t k = 0; k < kPrincipalAxisColours.size(); ++k) {
+        const QLineF line = AxisLine(frame, k);
+        painter.setPen(QPen(PrincipalAxisColour(k), kAxisPen, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(line);
+        // Named as the inertia page names them.
+        key.push_back({PrincipalAxisColour(k), true, QStringLiteral("Axis%1").arg(k + 1)});
+    }
+    DrawKey(painter, frame.plot.topLeft() + QPointF(kMargin, kMargin), key);
+}
+
 QPointF CentroidView::CentrePixel() const
 {
     const PlaneRow& row = RowOf(plane_);
@@ -247,11 +396,12 @@ QPointF CentroidView::CentrePixel() const
 
 double CentroidView::DiscRadius(double mass) const
 {
-    if (!(mostMass_ > 0)) {
+    const double most = points_.MostMass();
+    if (!(most > 0)) {
         return kSmallestRadius;
     }
     // The disc's area, not its radius, follows the mass.
-    return kSmallestRadius + (kLargestRadius - kSmallestRadius) * std::sqrt(std::abs(mass) / mostMass_);
+    return kSmallestRadius + (kLargestRadius - kSmallestRadius) * std::sqrt(std::abs(mass) / most);
 }
 
 void CentroidView::Draw(QPainter& painter) const
@@ -263,6 +413,12 @@ void CentroidView::Draw(QPainter& painter) const
     DrawAxes(painter, frame);
     painter.save();
     painter.setClipRect(frame.plot);
+    // Under the marks, so that no point hides beneath an axis.
+    if (DrawsAxes()) {
+        painter.save();
+        DrawPrincipalAxes(painter, frame);
+        painter.restore();
+    }
     std::uint32_t most = 0;
     if (DrawsDensity()) {
         most = DrawDensity(painter, frame);
@@ -279,8 +435,10 @@ void CentroidView::Draw(QPainter& painter) const
 int CentroidView::SwitchWidth() const
 {
     int width = 0;
-    for (const QToolButton* button : planeButtons_) {
-        width += button != nullptr ? button->sizeHint().width() : 0;
+    if (planes_ != nullptr) {
+        for (const QAbstractButton* button : planes_->buttons()) {
+            width += button->sizeHint().width();
+        }
     }
     return width;
 }
@@ -341,24 +499,21 @@ void CentroidView::DrawDiscs(QPainter& painter, const Frame& frame) const
 {
     const PlaneRow& row = RowOf(plane_);
     // The heavy ones first, so the light ones stay visible on top.
-    std::vector<std::size_t> order;
-    order.reserve(points_.size());
-    for (std::size_t i = 0; i < points_.size(); ++i) {
-        if (IsFinite(points_[i])) {
-            order.push_back(i);
-        }
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return std::abs(points_[a].m) > std::abs(points_[b].m); });
+    std::vector<std::size_t> order(points_.Kept());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return std::abs(points_.MassShare(a)) > std::abs(points_.MassShare(b));
+    });
     const QColor disc = MarkColour(kDiscColour);
     const QColor hollow = MarkColour(kHollowColour);
     QColor fill = disc;
     fill.setAlpha(170);
     for (std::size_t i : order) {
-        const PointMass& p = points_[i];
-        const QPointF at(frame.across.Pixel(p.*row.across), frame.up.Pixel(p.*row.up));
-        const double r = DiscRadius(p.m);
-        if (p.m < 0) {
+        const QPointF at(frame.across.Pixel(points_.Coordinate(i, row.acrossExtent)),
+                         frame.up.Pixel(points_.Coordinate(i, row.upExtent)));
+        const float share = points_.MassShare(i);
+        const double r = kSmallestRadius + (kLargestRadius - kSmallestRadius) * std::sqrt(std::abs(share));
+        if (share < 0) {
             painter.setPen(QPen(hollow, 1.5));
             painter.setBrush(Qt::NoBrush);
         } else {
@@ -378,12 +533,19 @@ std::uint32_t CentroidView::DrawDensity(QPainter& painter, const Frame& frame) c
     const int rows = std::max(1, static_cast<int>(frame.plot.height() * ratio));
     std::vector<std::uint32_t> bins(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
     std::uint32_t most = 0;
-    for (const PointMass& p : points_) {
-        if (!IsFinite(p)) {
-            continue;
-        }
-        const double cx = (frame.across.QuickPixel(p.*row.across) - frame.plot.left()) * ratio;
-        const double cy = (frame.up.QuickPixel(p.*row.up) - frame.plot.top()) * ratio;
+    // A point's device pixel is linear in its shares: from where the span's
+    // two ends land.
+    const auto& extents = points_.Extents();
+    const auto line = [&](const PlotAxis& axis, std::size_t e, double origin) {
+        const double from = (axis.Pixel(static_cast<double>(extents[e].lo)) - origin) * ratio;
+        const double to = (axis.Pixel(static_cast<double>(extents[e].hi)) - origin) * ratio;
+        return std::array<double, 2>{from, to - from};
+    };
+    const std::array<double, 2> across = line(frame.across, row.acrossExtent, frame.plot.left());
+    const std::array<double, 2> up = line(frame.up, row.upExtent, frame.plot.top());
+    for (std::size_t i = 0; i < points_.Kept(); ++i) {
+        const double cx = across[0] + across[1] * points_.Share(i, row.acrossExtent);
+        const double cy = up[0] + up[1] * points_.Share(i, row.upExtent);
         if (!(cx >= 0 && cx < columns && cy >= 0 && cy < rows)) {
             continue;
         }
@@ -447,7 +609,7 @@ void CentroidView::Describe()
 {
     const PlaneRow& row = RowOf(plane_);
     setAccessibleDescription(QStringLiteral("%1 个质点，质心 (%2, %3)，平面 %4 %1 point masses, centre (%2, %3), plane %4")
-                                 .arg(points_.size())
+                                 .arg(points_.Count())
                                  .arg(NumberText(record_.*row.centreAcross), NumberText(record_.*row.centreUp),
                                       QString::fromUtf8(row.caption)));
 }

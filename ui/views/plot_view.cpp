@@ -286,8 +286,18 @@ QMenu& PlotView::ContextMenu()
         if (messages_ != nullptr) {
             ExceptionSafeConnect(*messages_, save, &QAction::triggered, this, &PlotView::SavePicture);
         }
+        AddToMenu(*menu_);
     }
     return *menu_;
+}
+
+void PlotView::RunCommand(const std::function<void()>& command) const
+{
+    if (messages_ != nullptr) {
+        RunGuarded(*messages_, command);
+    } else {
+        command();
+    }
 }
 
 void PlotView::OpenContextMenu(const QPoint& globalAt)

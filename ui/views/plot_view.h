@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -144,6 +145,11 @@ protected:
     void DrawKey(QPainter& painter, QPointF topLeft, const std::vector<KeyEntry>& entries) const;
     // The same side by side along one line of text, left to right.
     void DrawKeyRow(QPainter& painter, const QRectF& line, const std::vector<KeyEntry>& entries) const;
+    // What a view adds to its context menu after the save command.
+    virtual void AddToMenu(QMenu& /*menu*/) {}
+    // Runs a handler of the view's own commands through the window's guard
+    // (directly before the services are set, as in a bare view).
+    void RunCommand(const std::function<void()>& command) const;
     // Takes the name set for the next picture; Show calls it.
     void TakeListName() { listName_ = nextListName_; }
     QRectF BelowCaption() const;

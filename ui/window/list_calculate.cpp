@@ -51,12 +51,13 @@ void TFrmMain::CalculateList(ListGroup group)
     const std::string_view text = bytes.Text();
     std::optional<BusyCursor> busy(std::in_place, static_cast<std::int64_t>(text.size()));
     ListFailure failure = ListFailure::None;
+    PressReadings readings;
     try {
-        failure = row.run(text, TextReadOptions{0, scratchGate_}, records_);
+        failure = row.run(text, TextReadOptions{0, scratchGate_}, records_, readings);
     } catch (const EMathError&) {
         busy.reset();
         if (row.noteFault != nullptr) {
-            row.noteFault(text, records_, *ui_);
+            row.noteFault(readings, records_, *ui_);
         }
         throw;
     }
@@ -81,7 +82,7 @@ void TFrmMain::CalculateList(ListGroup group)
         ShowFromStart(*(ui_.get()->*result.box), QString::fromLocal8Bit(result.text(records_)));
     }
     const BusyCursor drawing(static_cast<std::int64_t>(text.size()));
-    const std::optional<WeightedSums> sums = row.showReadings(text, records_, *ui_);
+    const std::optional<WeightedSums> sums = row.showReadings(readings, records_, *ui_);
     std::vector<WorkingOfBox> working;
     for (const ResultRow& result : row.results) {
         working.push_back({ui_.get()->*result.box, QString::fromUtf8(ResultWorking(result, records_, sums))});

@@ -36,23 +36,25 @@ constexpr ResultRow kCentroidResults[] = {
 // Indexed by ListGroup.
 constexpr ListGroupRow kListGroups[] = {
     {&Ui::TFrmMain::MemoJu, &Ui::TFrmMain::LabelPartReadJu, ListPattern::Torque,
-     [](std::string_view text, const TextReadOptions& o, ListRecords& r) { return DintSumOfText(text, r.torque, o); },
+     [](std::string_view text, const TextReadOptions& o, ListRecords& r, PressReadings& p) {
+         return DintSumOfText(text, r.torque, o, p.torque);
+     },
      kTorqueResults,
-     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) -> std::optional<WeightedSums> {
-         ShowTorqueReadings(text, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
+     [](PressReadings& p, const ListRecords& r, Ui::TFrmMain& ui) -> std::optional<WeightedSums> {
+         ShowTorqueReadings(p, r.torque, *ui.ViewDintSum, *ui.LabelPartReadJu);
          return std::nullopt;
      },
      nullptr},
     {&Ui::TFrmMain::MemoM, &Ui::TFrmMain::LabelPartReadM, ListPattern::PointMass,
-     [](std::string_view text, const TextReadOptions& o, ListRecords& r) {
-         return CentroidOfText(text, r.centroid, o);
+     [](std::string_view text, const TextReadOptions& o, ListRecords& r, PressReadings& p) {
+         return CentroidOfText(text, r.centroid, o, p.centroid);
      },
      kCentroidResults,
-     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
-         return ShowCentroidReadings(text, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
+     [](PressReadings& p, const ListRecords& r, Ui::TFrmMain& ui) {
+         return ShowCentroidReadings(p, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
      },
-     [](std::string_view text, const ListRecords& r, Ui::TFrmMain& ui) {
-         NoteCentroidFault(text, r.centroid, *ui.LabelPartReadM);
+     [](const PressReadings& p, const ListRecords& r, Ui::TFrmMain& ui) {
+         NoteCentroidFault(p, r.centroid, *ui.ViewCentroid, *ui.LabelPartReadM);
      }},
 };
 

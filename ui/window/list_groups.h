@@ -49,13 +49,16 @@ struct ListGroupRow {
     QPlainTextEdit* Ui::TFrmMain::*memo;
     QLabel* Ui::TFrmMain::*note;
     ListPattern pattern;
-    ListFailure (*run)(std::string_view text, const TextReadOptions& options, ListRecords& records);
+    // The one reading of the list: the record, and what the press shows
+    // beside it into `readings`.
+    ListFailure (*run)(std::string_view text, const TextReadOptions& options, ListRecords& records,
+                       PressReadings& readings);
     std::span<const ResultRow> results;
     // Gives the weighted sums where the group has them.
-    std::optional<WeightedSums> (*showReadings)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
-    // What the group's note line says after an arithmetic fault; nothing
-    // for a group whose faults need no word beside their box.
-    void (*noteFault)(std::string_view text, const ListRecords& records, Ui::TFrmMain& ui);
+    std::optional<WeightedSums> (*showReadings)(PressReadings& readings, const ListRecords& records, Ui::TFrmMain& ui);
+    // What the group says after an arithmetic fault; nothing for a group
+    // whose faults need no word beside their box.
+    void (*noteFault)(const PressReadings& readings, const ListRecords& records, Ui::TFrmMain& ui);
 };
 
 const ListGroupRow& RowOf(ListGroup group);
@@ -68,8 +71,7 @@ QGroupBox* GroupOf(QWidget* control);
 QString ResultAnnouncement(const QLineEdit& box);
 inline constexpr const char* kResultDescription = "计算结果 Calculated result";
 // A result's working from the records and, for a quotient, the weighted
-// sums; without them (no memory to read the lines again) the quotient's
-// working skips its numbers.
+// sums; without them the quotient's working skips its numbers.
 std::string ResultWorking(const ResultRow& row, const ListRecords& records, const std::optional<WeightedSums>& sums);
 // A file name as the file system has it.
 std::string PathBytes(const QString& path);

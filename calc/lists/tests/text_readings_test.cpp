@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,6 +143,149 @@ TEST(ListOfText, ReadingsAreThoseOfTheLineList)
         }
     }
     EXPECT_THROW(ReadTorquesOfText("+INF\r\n-INF\r\n", 2), EInvalidOp);
+}
+
+// The second moments as exact bits, to compare readings on thread counts.
+std::vector<std::uint64_t> MomentBits(const PointMoments& m)
+{
+    std::vector<std::uint64_t> bits{m.Count(), Bits(static_cast<double>(m.Mass()))};
+    const auto add = [&bits](Working w) {
+        // Both halves of the working value: a last-bit change shows.
+        const double high = static_cast<double>(w);
+        bits.insert(bits.end(), {Bits(high), Bits(static_cast<double>(w - high))});
+    };
+    for (const Working w : m.Reference()) {
+        add(w);
+    }
+    for (const Working w : m.First()) {
+        add(w);
+    }
+    for (const Working w : m.Second()) {
+        add(w);
+    }
+    return bits;
+}
+
+// One press reads its text once: the record, the part-read lines, the
+// weighted sums, the moments and the columns the picture draws all come
+// from that one reading, the same on every thread count.
+TEST(ListOfText, APressReadingHandsBackWhatTheLineListGives)
+{
+    std::mt19937_64 rng(20);
+    const std::string texts[] = {
+        "1,0,0,1\r\nabc\r\n\r\n1,2\r\n0,0,3,3",
+        "1e6,1,-1e6,2\r\n1000001,2,-999999,0.5\r\n999999.5,1.5,-1e6,-0.25\r\n",
+        LongText(rng, 40'000, "\r\n1,2\r\n   \r\n"),
+        LongText(rng, 150'000, "\r\n1,2,3,4\r\n"),
+    };
+    for (const std::string& text : texts) {
+        const LineList lines = ListLines(text);
+        const PointMassReadings reference = ReadPointMasses(lines);
+        std::vector<std::uint64_t> firstMoments;
+        for (const unsigned threads : {1U, 3U, 8U}) {
+            CentroidRecord plain;
+            ASSERT_EQ(CentroidOfText(text, plain, threads), ListFailure::None);
+            CentroidReading reading;
+            reading.gatherMoments = true;
+            std::vector<PointMass> handed;
+            reading.takePoints = [&handed](const PointColumns& points) {
+                for (std::size_t i = 0; i < points.count; ++i) {
+                    handed.push_back(points.At(i));
+                }
+            };
+            CentroidRecord record;
+            const std::uint64_t before = TextReadingsSoFar();
+            ASSERT_EQ(CentroidOfText(text, record, TextReadOptions{threads, {}}, reading), ListFailure::None);
+            EXPECT_EQ(TextReadingsSoFar() - before, 1U);
+            EXPECT_EQ(std::vector({Bits(record.TotalM), Bits(record.TotalX), Bits(record.TotalY), Bits(record.TotalZ)}),
+                      std::vector({Bits(plain.TotalM), Bits(plain.TotalX), Bits(plain.TotalY), Bits(plain.TotalZ)}));
+            EXPECT_EQ(reading.partRead, reference.partRead);
+            ASSERT_EQ(handed.size(), reference.points.size());
+            for (std::size_t i = 0; i < handed.size(); ++i) {
+                const PointMass& a = handed[i];
+                const PointMass& b = reference.points[i];
+                ASSERT_EQ(std::vector({Bits(a.x), Bits(a.y), Bits(a.z), Bits(a.m)}),
+                          std::vector({Bits(b.x), Bits(b.y), Bits(b.z), Bits(b.m)}))
+                    << i;
+            }
+            // The working's sums divided by the total give the results.
+            ASSERT_TRUE(reading.weightedSums.has_value());
+            const std::array<double, 3> results{record.TotalX, record.TotalY, record.TotalZ};
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                double quotient = 0.0;
+                StoreQuantity(quotient, Divide((*reading.weightedSums)[axis], record.TotalM));
+                EXPECT_EQ(Bits(quotient), Bits(results[axis])) << axis;
+            }
+            const std::vector<std::uint64_t> moments = MomentBits(reading.moments);
+            if (firstMoments.empty()) {
+                firstMoments = moments;
+            }
+            EXPECT_EQ(moments, firstMoments) << threads;
+        }
+        // Up to a block the moments are those of all the points at once.
+        if (reference.points.size() <= std::size_t{1} << 16) {
+            std::array<std::vector<double>, 4> columns;
+            for (const PointMass& p : reference.points) {
+                for (std::size_t i = 0; const double v : {p.x, p.y, p.z, p.m}) {
+                    columns[i++].push_back(v);
+                }
+            }
+            const PointMoments whole = PointMoments::OfColumns(columns[0].data(), columns[1].data(),
+                                                               columns[2].data(), columns[3].data(), columns[0].size());
+            EXPECT_EQ(firstMoments, MomentBits(whole));
+        }
+    }
+}
+
+TEST(ListOfText, APressReadingKeepsThePartReadLinesAfterAFault)
+{
+    // The masses add up to zero: the quotients fault once every line is read.
+    CentroidReading centroid;
+    centroid.gatherMoments = true;
+    bool pointsHanded = false;
+    centroid.takePoints = [&pointsHanded](const PointColumns&) { pointsHanded = true; };
+    CentroidRecord record;
+    EXPECT_THROW(CentroidOfText("1,0,0,1\r\n1,2\r\n2,0,0,-1\r\n", record, TextReadOptions{2, {}}, centroid),
+                 EMathError);
+    EXPECT_EQ(centroid.partRead, 1U);
+    EXPECT_EQ(centroid.moments.Count(), 3U);
+    EXPECT_TRUE(centroid.moments.Mass() == 0);
+    EXPECT_FALSE(centroid.weightedSums.has_value());
+    EXPECT_FALSE(pointsHanded);
+
+    TorqueReading torque;
+    bool torquesHanded = false;
+    torque.takeTorques = [&torquesHanded](const double*, std::size_t) { torquesHanded = true; };
+    DintSumRecord sum;
+    EXPECT_THROW(DintSumOfText("+INF\r\nx\r\n-INF\r\n", sum, TextReadOptions{2, {}}, torque), EInvalidOp);
+    EXPECT_EQ(torque.partRead, 1U);
+    EXPECT_FALSE(torquesHanded);
+}
+
+TEST(ListOfText, APressReadingHandsOverTheTorquesAndTheirRunningSums)
+{
+    std::mt19937_64 rng(21);
+    const std::string text = LongText(rng, 30'000, "\r\nabc\r\n7\r\n");
+    const TorqueReadings reference = ReadTorques(ListLines(text));
+    for (const unsigned threads : {1U, 4U}) {
+        TorqueReading reading;
+        std::optional<TorqueReadings> handed;
+        reading.takeTorques = [&](const double* torques, std::size_t count) {
+            handed = TorqueReadingsOf(torques, count, reading.partRead);
+        };
+        DintSumRecord record;
+        const std::uint64_t before = TextReadingsSoFar();
+        ASSERT_EQ(DintSumOfText(text, record, TextReadOptions{threads, {}}, reading), ListFailure::None);
+        EXPECT_EQ(TextReadingsSoFar() - before, 1U);
+        ASSERT_TRUE(handed.has_value());
+        EXPECT_EQ(handed->partRead, reference.partRead);
+        ASSERT_EQ(handed->torques.size(), reference.torques.size());
+        for (std::size_t i = 0; i < reference.torques.size(); ++i) {
+            ASSERT_EQ(Bits(handed->torques[i]), Bits(reference.torques[i])) << i;
+            ASSERT_EQ(Bits(handed->runningSums[i]), Bits(reference.runningSums[i])) << i;
+        }
+        EXPECT_EQ(Bits(handed->runningSums.back()), Bits(record.TotalJu));
+    }
 }
 
 }  // namespace

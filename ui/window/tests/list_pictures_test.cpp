@@ -391,7 +391,8 @@ private slots:
         Calculate("MemoM", "1,0,0,1\n0,2,0,2\n");
         CentroidView& view = Centroid();
         QMenu& menu = view.ContextMenu();
-        QCOMPARE(menu.actions().size(), 1);
+        // Save, then a separator and the three planes and the inertia page.
+        QCOMPARE(menu.actions().size(), 6);
         QCOMPARE(menu.actions().first()->text(), QStringLiteral("保存图片 Save Picture..."));
         const QString path = folder_.filePath("centroid.png");
         services_->files.answers.emplace_back(FileDialogState{path, 0});
