@@ -267,12 +267,13 @@ void CentroidView::PlaceSwitch()
     if (planes_ == nullptr) {
         return;
     }
-    // Side by side at the top right, beside the caption.
-    const int height = fontMetrics().height() + kMargin;
+    // Side by side at the right, in a row of their own under the caption:
+    // beside it they would leave the caption no room for the plane's name.
+    const int top = fontMetrics().height() + kCaptionGap;
     int left = width() - SwitchWidth();
     for (QAbstractButton* button : planes_->buttons()) {
         const int w = button->sizeHint().width();
-        button->setGeometry(left, 0, w, height);
+        button->setGeometry(left, top, w, SwitchHeight());
         left += w;
     }
     PlaceInertiaText();
@@ -408,8 +409,7 @@ void CentroidView::Draw(QPainter& painter) const
 {
     const Frame frame = Framing();
     // The plane in words too: a saved picture has no switch to show it.
-    DrawCaption(painter, QStringLiteral("质点分布图 Point masses (m)"), QString::fromUtf8(RowOf(plane_).caption),
-                SwitchWidth());
+    DrawCaption(painter, QStringLiteral("质点分布图 Point masses (m)"), QString::fromUtf8(RowOf(plane_).caption), 0);
     DrawAxes(painter, frame);
     painter.save();
     painter.setClipRect(frame.plot);
@@ -430,6 +430,16 @@ void CentroidView::Draw(QPainter& painter) const
     if (DrawsDensity()) {
         DrawDensityKey(painter, frame, most);
     }
+}
+
+int CentroidView::SwitchHeight() const
+{
+    return fontMetrics().height() + kMargin;
+}
+
+qreal CentroidView::BelowCaptionRow() const
+{
+    return planes_ != nullptr ? SwitchHeight() : 0;
 }
 
 int CentroidView::SwitchWidth() const

@@ -102,8 +102,10 @@ private:
     std::uint32_t DrawDensity(QPainter& painter, const Frame& frame) const;
     // What the shading means: the colour of one point and of the most.
     void DrawDensityKey(QPainter& painter, const Frame& frame, std::uint32_t most) const;
-    // The plane switch's width at the top right, which the caption leaves.
+    // The plane switch's size, in its row under the caption.
     int SwitchWidth() const;
+    int SwitchHeight() const;
+    qreal BelowCaptionRow() const override;
     void DrawCentre(QPainter& painter, const Frame& frame) const;
     void Describe();
 

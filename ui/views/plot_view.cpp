@@ -23,7 +23,6 @@ namespace orvikal::ui {
 
 namespace {
 
-constexpr int kCaptionGap = 4;
 constexpr int kTickGap = 4;
 // Inside a key: around its lines and between a swatch and its text.
 constexpr qreal kKeyGap = 4;
@@ -232,7 +231,7 @@ qreal PlotView::TickColumn(long double lo, long double hi, int most) const
 
 QRectF PlotView::BelowCaption() const
 {
-    const qreal top = fontMetrics().height() + kCaptionGap;
+    const qreal top = fontMetrics().height() + kCaptionGap + BelowCaptionRow();
     return {0, top, static_cast<qreal>(width()), height() - top};
 }
 

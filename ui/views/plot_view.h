@@ -114,6 +114,8 @@ public:
 protected:
     // Between a plot and its labels, and around the plot.
     static constexpr int kMargin = 4;
+    // Between the caption's line and what lies under it.
+    static constexpr int kCaptionGap = 4;
     // Every colour of a picture comes from the palette or is chosen against
     // it, so the picture reads on a dark desktop as on a light one: the
     // ground, its text, the grid behind a plot and its axes' lines.
@@ -153,6 +155,9 @@ protected:
     // Takes the name set for the next picture; Show calls it.
     void TakeListName() { listName_ = nextListName_; }
     QRectF BelowCaption() const;
+    // What a view keeps between its caption and its picture (a row of
+    // buttons), in pixels.
+    virtual qreal BelowCaptionRow() const { return 0; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
