@@ -1,0 +1,68 @@
+#include "ui/window/leftover_offer.h"
+
+#include "calc/files/list_load.h"
+#include "calc/files/whole_file.h"
+#include "calc/number/errors.h"
+
+namespace orvikal::ui {
+
+namespace {
+
+Question LeftoverQuestion(const QString& shownName)
+{
+    return {QStringLiteral("上次保存文件%1时中断，留下了原来内容的副本。\n"
+                           "恢复副本、按原样载入文件，还是取消？\n"
+                           "A save of %1 was cut short and left a copy of its old content.\n"
+                           "Restore the copy, load the file as it is, or cancel?")
+                .arg(shownName),
+            QStringLiteral("系统提示System Hint"), QString::fromUtf8(kRestoreCopyCaption),
+            QString::fromUtf8(kLoadAsItIsCaption)};
+}
+
+// The copy read as the load step reads a file: its line breaks, its end at a
+// zero byte, its capacity.
+LoadedList CopyAsLoaded(const std::string& copy, std::string_view currentText)
+{
+    std::string text;
+    text.reserve(copy.size());
+    LineBreakNormaliser breaks;
+    if (breaks.Append(text, copy.data(), copy.data() + copy.size())) {
+        breaks.Finish(text);
+    }
+    if (text.size() > kListCapacity) {
+        throw EInvalidOperation("Text exceeds memo capacity");
+    }
+    if (text == currentText) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
+
+void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
+                          std::string_view currentText, const std::function<void(LoadedList)>& show)
+{
+    std::optional<std::string> copy = LeftoverCopyOf(path);
+    if (!copy) {
+        show(LoadListFile(path, currentText));
+        return;
+    }
+    switch (questions.Ask(LeftoverQuestion(shownName))) {
+        case Answer::First: {
+            LoadedList loaded = CopyAsLoaded(*copy, currentText);
+            copy.reset();
+            show(std::move(loaded));
+            break;
+        }
+        case Answer::Second:
+            copy.reset();
+            show(LoadListFile(path, currentText));
+            break;
+        case Answer::Cancel:
+            return;
+    }
+    DiscardLeftoverCopy(path);
+}
+
+}  // namespace orvikal::ui
