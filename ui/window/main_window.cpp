@@ -134,6 +134,9 @@ bool IsFocusable(const QWidget& widget)
     return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
+// What a reader calls the page control.
+constexpr const char* kPagesAccessibleName = "计算页 Calculation pages";
+
 // The help's start page, for the focus outside every group.
 constexpr const char* kHelpStartPage = "index.html";
 
@@ -534,6 +537,8 @@ void TFrmMain::SetUpFrame()
     ui_->StsBar->setFont(statusFont);
     working_ = new WorkingLine(*new StatusPanels(*ui_->StsBar, *ui_->StsPanel1, *ui_->StsPanel2), *this);
     ui_->PageCtrl->tabBar()->setAttribute(Qt::WA_Hover);
+    // A reader names the page control by what it holds; its tabs say which.
+    ui_->PageCtrl->setAccessibleName(QString::fromUtf8(kPagesAccessibleName));
 
     autoSelect_ = new AutoSelect(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
