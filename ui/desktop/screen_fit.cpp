@@ -92,11 +92,17 @@ QScrollArea* RefitToScreen(QMainWindow& window, QScrollArea* scroller, const QRe
 {
     if (scroller != nullptr) {
         QWidget* pages = scroller->takeWidget();
-        // The old area goes later, with the focus it may still hold.
         window.setCentralWidget(pages);
         pages->show();
+        // Now rather than later: the pages, with the focus, are out of it.
+        delete scroller;
     }
     QScrollArea* fitted = FitToScreen(window, available, frame);
+    // A widget moved into a shown window stays hidden until shown.
+    if (fitted != nullptr) {
+        fitted->widget()->show();
+        fitted->show();
+    }
     const QRect outer = window.frameGeometry();
     const auto axis = [](int start, int size, int roomStart, int roomSize) {
         return std::max(roomStart, std::min(start, roomStart + roomSize - size));

@@ -693,8 +693,12 @@ void TFrmMain::showEvent(QShowEvent* event)
             move(CentredPosition(frameGeometry().size(), room));
         }
         if (QWindow* handle = windowHandle()) {
-            connect(handle, &QWindow::screenChanged, this,
-                    [this](QScreen* now) { RunGuarded(messages_, [this, now] { FollowScreen(now); }); });
+            // Queued: the platform finishes placing the window on its new
+            // screen before the fit is made again.
+            connect(
+                handle, &QWindow::screenChanged, this,
+                [this](QScreen* now) { RunGuarded(messages_, [this, now] { FollowScreen(now); }); },
+                Qt::QueuedConnection);
             FollowScreen(handle->screen());
         }
     }
