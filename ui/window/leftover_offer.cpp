@@ -3,6 +3,7 @@
 #include "calc/files/list_load.h"
 #include "calc/files/whole_file.h"
 #include "calc/number/errors.h"
+#include "ui/desktop/message_service.h"
 
 namespace orvikal::ui {
 
@@ -15,7 +16,7 @@ Question LeftoverQuestion(const QString& shownName)
                            "A save of %1 was cut short and left a copy of its old content.\n"
                            "Restore the copy, load the file as it is, or cancel?")
                 .arg(shownName),
-            QStringLiteral("系统提示System Hint"), QString::fromUtf8(kRestoreCopyCaption),
+            QString::fromUtf8(kSystemHintCaption), QString::fromUtf8(kRestoreCopyCaption),
             QString::fromUtf8(kLoadAsItIsCaption)};
 }
 

@@ -46,8 +46,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -106,10 +106,7 @@ struct LineKinds {
     bool masses = false;
     bool neither = false;
 
-    bool Mixed() const
-    {
-        return neither || (torques && masses);
-    }
+    bool Mixed() const { return neither || (torques && masses); }
     void Add(std::string_view line)
     {
         const int asMass = NumbersInLine(line, ListPattern::PointMass);
@@ -619,12 +616,11 @@ std::optional<ListGroup> TFrmMain::GroupForFile(const QString& fileName)
     }
     const QString torque = SpokenCaption(ui_->GrpDintJuSum->title());
     const QString centroid = SpokenCaption(ui_->GrpMArray->title());
-    const Question question{
-        QStringLiteral("文件%1的行不能说明它属于哪个列表。\n载入到“%2”还是“%3”？\n"
-                       "The lines of %1 do not tell which list they belong to.\n"
-                       "Load it into \"%2\" or into \"%3\"?")
-            .arg(QFileInfo(fileName).fileName(), torque, centroid),
-        QStringLiteral("系统提示System Hint"), torque, centroid};
+    const Question question{QStringLiteral("文件%1的行不能说明它属于哪个列表。\n载入到“%2”还是“%3”？\n"
+                                           "The lines of %1 do not tell which list they belong to.\n"
+                                           "Load it into \"%2\" or into \"%3\"?")
+                                .arg(QFileInfo(fileName).fileName(), torque, centroid),
+                            QString::fromUtf8(kSystemHintCaption), torque, centroid};
     switch (questions_.Ask(question)) {
         case Answer::First:
             return ListGroup::Torque;
@@ -728,7 +724,8 @@ void TFrmMain::FollowScreen(QScreen* screen)
         followed_ = screen;
         const auto refit = [this] {
             RunGuarded(messages_, [this] {
-                pageScroller_ = RefitToScreen(*this, pageScroller_, followed_->availableGeometry(), kAssumedWindowFrame);
+                pageScroller_ =
+                    RefitToScreen(*this, pageScroller_, followed_->availableGeometry(), kAssumedWindowFrame);
             });
         };
         // A desktop scale set anew changes the logical size of the area.

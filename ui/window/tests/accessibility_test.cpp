@@ -72,7 +72,7 @@ void CollectShown(QAccessibleInterface* node, std::vector<Reachable>& found, int
     }
     if (!node->state().invisible && qobject_cast<QWidget*>(node->object()) != nullptr) {
         found.push_back({node->text(QAccessible::Name), node->text(QAccessible::Description), node->object(),
-                         node->state().focusable});
+                         node->state().focusable != 0});
     }
     for (int i = 0; i < node->childCount(); ++i) {
         CollectShown(node->child(i), found, depth + 1);
@@ -147,7 +147,8 @@ private slots:
     void BoxesOfOneCaptionAreNamedWithTheirGroup()
     {
         QCOMPARE(Widget("EditM")->accessibleName(), QStringLiteral("动量计算 Momentum: 质量M(kg)"));
-        QCOMPARE(Widget("EditM2")->accessibleName(), QStringLiteral("体积和密度 Physical volume and density: 质量M(kg)"));
+        QCOMPARE(Widget("EditM2")->accessibleName(),
+                 QStringLiteral("体积和密度 Physical volume and density: 质量M(kg)"));
         // A caption heard once keeps its name as it is.
         QCOMPARE(Widget("EditT")->accessibleName(), Widget("EditT")->property("accessibleName").toString());
         QVERIFY(!Widget("EditT")->accessibleName().contains(QLatin1Char(':')));
@@ -159,9 +160,15 @@ private slots:
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("group");
-        QTest::newRow("torque list") << "MemoJu" << "BtnCalcTotalJuArgs" << "GrpDintJuSum";
-        QTest::newRow("the error of an empty list") << "MemoM" << "BtnCalcArrayM" << "GrpMArray";
-        QTest::newRow("a formula") << "" << "BtnCalcOmiga" << "GroupBox1";
+        QTest::newRow("torque list") << "MemoJu"
+                                     << "BtnCalcTotalJuArgs"
+                                     << "GrpDintJuSum";
+        QTest::newRow("the error of an empty list") << "MemoM"
+                                                    << "BtnCalcArrayM"
+                                                    << "GrpMArray";
+        QTest::newRow("a formula") << ""
+                                   << "BtnCalcOmiga"
+                                   << "GroupBox1";
     }
     void APressRaisesAnAlertOnItsGroup()
     {
@@ -170,8 +177,7 @@ private slots:
         QFETCH(QString, group);
         // A reader is there once the desktop's accessibility bus answers,
         // which only a desktop session has (ui.accessibility_atspi).
-        QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000);
-        if (!QAccessible::isActive()) {
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000)) {
             QVERIFY2(!qEnvironmentVariableIsSet("ORVIKAL_READER_EXPECTED"), "the accessibility bus never answered");
             QSKIP("no accessibility bus: no reader to hear an alert");
         }

@@ -72,7 +72,10 @@ private:
     ui::test::QuestionRecorder questions_;
     std::unique_ptr<QTemporaryDir> folder_;
 
-    std::string Path(const char* name) const { return (folder_->path() + QLatin1Char('/') + QLatin1String(name)).toStdString(); }
+    std::string Path(const char* name) const
+    {
+        return (folder_->path() + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    }
 
     void MakeWindowAsking()
     {
@@ -126,8 +129,13 @@ private slots:
         QTest::newRow("two numbers after torques") << QByteArray("1\r\n2\r\n3,4\r\n") << unclear;
         QTest::newRow("a word") << QByteArray("abc\r\n") << unclear;
         // The reader takes the number before a full-width comma as a whole torque.
-        QTest::newRow("a full-width comma") << QByteArray("1\xef\xbc\x8c" "2,3,4\r\n") << torque;
-        QTest::newRow("a point mass with a full-width comma") << QByteArray("1,2,3,4\r\n1\xef\xbc\x8c" "2,3,4\r\n")
+        QTest::newRow("a full-width comma") << QByteArray(
+                                                   "1\xef\xbc\x8c"
+                                                   "2,3,4\r\n")
+                                            << torque;
+        QTest::newRow("a point mass with a full-width comma") << QByteArray(
+                                                                     "1,2,3,4\r\n1\xef\xbc\x8c"
+                                                                     "2,3,4\r\n")
                                                               << unclear;
     }
     void TheLinesTellTheList()
@@ -161,14 +169,14 @@ private slots:
                 for (std::size_t i = 0; i < at; ++i) {
                     offset = text.find('\n', offset) + 1;
                 }
-                const std::string line = stranger == 1 ? std::string(ofMasses ? torques[random() % 5] : masses[random() % 3])
-                                                       : std::string(neither[random() % 4]);
+                const std::string line = stranger == 1
+                                             ? std::string(ofMasses ? torques[random() % 5] : masses[random() % 3])
+                                             : std::string(neither[random() % 4]);
                 text.insert(offset, line + "\r\n");
             }
-            const std::optional<ListGroup> expected =
-                stranger != 0 ? std::nullopt
-                              : std::optional<ListGroup>(ofMasses ? ListGroup::Centroid : ListGroup::Torque);
-            QVERIFY2(ListGroupFittingLines(text) == expected,
+            const std::optional<ListGroup> fits = ListGroupFittingLines(text);
+            const ListGroup kind = ofMasses ? ListGroup::Centroid : ListGroup::Torque;
+            QVERIFY2(stranger != 0 ? !fits.has_value() : fits == kind,
                      qPrintable(QStringLiteral("round %1, %2 lines, stranger %3").arg(round).arg(lines).arg(stranger)));
         }
     }
@@ -189,9 +197,12 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("torqueList");  // empty: as it was
         QTest::addColumn<QString>("centroidList");
-        QTest::newRow("into the torques") << int(Answer::First) << "1\n1,2,3,4\n" << "";
-        QTest::newRow("into the centroid") << int(Answer::Second) << "" << "1\n1,2,3,4\n";
-        QTest::newRow("cancelled") << int(Answer::Cancel) << "" << "";
+        QTest::newRow("into the torques") << int(Answer::First) << "1\n1,2,3,4\n"
+                                          << "";
+        QTest::newRow("into the centroid") << int(Answer::Second) << ""
+                                           << "1\n1,2,3,4\n";
+        QTest::newRow("cancelled") << int(Answer::Cancel) << ""
+                                   << "";
     }
     void AnUnclearFileIsAskedAbout()
     {
@@ -243,7 +254,8 @@ private slots:
         QTest::newRow("loaded as it is") << int(Answer::Second) << false << QByteArray("9\r\n8\r\n3\r\n") << false;
         QTest::newRow("cancelled") << int(Answer::Cancel) << false << QByteArray("-") << true;
         QTest::newRow("restored, the box fails") << int(Answer::First) << true << QByteArray("1\r\n2\r\n3\r\n") << true;
-        QTest::newRow("as it is, the box fails") << int(Answer::Second) << true << QByteArray("9\r\n8\r\n3\r\n") << true;
+        QTest::newRow("as it is, the box fails")
+            << int(Answer::Second) << true << QByteArray("9\r\n8\r\n3\r\n") << true;
     }
     void ALeftoverCopyIsOfferedBack()
     {
@@ -284,14 +296,16 @@ private slots:
         const std::string path = Path("list.txt");
         WriteFile(path, "4\n");
         std::optional<LoadedList> got;
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), {}, [&](LoadedList loaded) { got = loaded; });
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), {},
+                             [&](const LoadedList& loaded) { got = loaded; });
         QVERIFY(questions_.asked.empty());
         QVERIFY(got.has_value());
         QCOMPARE(QByteArray::fromStdString(got->value()), QByteArray("4\r\n"));
         // A text equal to the box's own comes back as nothing, from the copy too.
         CutSaveShort(path, "5");
         questions_.answers = {Answer::First};
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), "4\r\n", [&](LoadedList loaded) { got = loaded; });
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), "4\r\n",
+                             [&](const LoadedList& loaded) { got = loaded; });
         QVERIFY(got.has_value());
         QVERIFY(!got->has_value());
         QVERIFY(!LeftoverCopyOf(path).has_value());

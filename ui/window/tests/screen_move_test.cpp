@@ -70,12 +70,11 @@ private:
                                 .arg(outer.height())
                                 .arg(available.width())
                                 .arg(available.height())));
-        QVERIFY2(available.contains(frm_->frameGeometry()),
-                 qPrintable(QStringLiteral("at %1,%2 %3x%4")
-                                .arg(frm_->frameGeometry().x())
-                                .arg(frm_->frameGeometry().y())
-                                .arg(frm_->frameGeometry().width())
-                                .arg(frm_->frameGeometry().height())));
+        QVERIFY2(available.contains(frm_->frameGeometry()), qPrintable(QStringLiteral("at %1,%2 %3x%4")
+                                                                           .arg(frm_->frameGeometry().x())
+                                                                           .arg(frm_->frameGeometry().y())
+                                                                           .arg(frm_->frameGeometry().width())
+                                                                           .arg(frm_->frameGeometry().height())));
         QVERIFY(PageCtrl()->isVisible());
         // Still a fixed size, now the smaller one.
         QCOMPARE(frm_->minimumSize(), frm_->size());
