@@ -704,7 +704,12 @@ void TFrmMain::showEvent(QShowEvent* event)
             // screen before the fit is made again.
             connect(
                 handle, &QWindow::screenChanged, this,
-                [this](QScreen* now) { RunGuarded(messages_, [this, now] { FollowScreen(now); }); },
+                [this](QScreen* now) {
+                    RunGuarded(messages_, [this, now] {
+                        FollowScreen(now);
+                        RefitToFollowedScreen();
+                    });
+                },
                 Qt::QueuedConnection);
             FollowScreen(handle->screen());
         }
@@ -713,28 +718,24 @@ void TFrmMain::showEvent(QShowEvent* event)
 
 void TFrmMain::FollowScreen(QScreen* screen)
 {
-    if (screen == nullptr) {
+    if (screen == nullptr || screen == followed_) {
         return;
     }
-    const bool moved = followed_ != nullptr && followed_ != screen;
-    if (screen != followed_) {
-        if (followed_ != nullptr) {
-            disconnect(followed_, nullptr, this, nullptr);
-        }
-        followed_ = screen;
-        const auto refit = [this] {
-            RunGuarded(messages_, [this] {
-                pageScroller_ =
-                    RefitToScreen(*this, pageScroller_, followed_->availableGeometry(), kAssumedWindowFrame);
-            });
-        };
-        // A desktop scale set anew changes the logical size of the area.
-        connect(screen, &QScreen::availableGeometryChanged, this, refit);
-        connect(screen, &QScreen::physicalDotsPerInchChanged, this, refit);
-        connect(screen, &QScreen::logicalDotsPerInchChanged, this, refit);
+    if (followed_ != nullptr) {
+        disconnect(followed_, nullptr, this, nullptr);
     }
-    if (moved) {
-        pageScroller_ = RefitToScreen(*this, pageScroller_, screen->availableGeometry(), kAssumedWindowFrame);
+    followed_ = screen;
+    const auto refit = [this] { RunGuarded(messages_, [this] { RefitToFollowedScreen(); }); };
+    // A desktop scale set anew changes the logical size of the area.
+    connect(screen, &QScreen::availableGeometryChanged, this, refit);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, refit);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, refit);
+}
+
+void TFrmMain::RefitToFollowedScreen()
+{
+    if (followed_ != nullptr) {
+        pageScroller_ = RefitToScreen(*this, pageScroller_, followed_->availableGeometry(), kAssumedWindowFrame);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -214,8 +215,11 @@ private:
     void NameBoxesUniquely();
     // The group a file goes into: from its lines, or from the user.
     std::optional<ListGroup> GroupForFile(const QString& fileName);
-    // The fit to the screen again on a screen of another size or scale.
+    // The screen whose changes of size and scale the fit follows from now on.
     void FollowScreen(QScreen* screen);
+    // The fit to the screen again: the window has moved to another screen, or
+    // its screen changed its size or scale.
+    void RefitToFollowedScreen();
     // The copy command of each group and the F1 key.
     void SetUpGroupCommands();
     // A formula or transfer button's press: the working of a successful one
@@ -292,8 +296,9 @@ private:
     // Holds the pages where the screen is too small for the window.
     QScrollArea* pageScroller_ = nullptr;
     bool placed_ = false;
-    // The screen whose changes of size and scale the fit follows.
-    QScreen* followed_ = nullptr;
+    // The screen whose changes of size and scale the fit follows; it may go
+    // with its monitor.
+    QPointer<QScreen> followed_;
 };
 
 }  // namespace orvikal::ui
