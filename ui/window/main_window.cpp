@@ -131,9 +131,6 @@ bool IsFocusable(const QWidget& widget)
     return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
-// The states a fixed-size window is never in.
-constexpr Qt::WindowStates kSizeChangingStates = Qt::WindowMaximized | Qt::WindowFullScreen;
-
 // What a reader calls the page control.
 constexpr const char* kPagesAccessibleName = "计算页 Calculation pages";
 
@@ -676,14 +673,6 @@ void TFrmMain::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange) {
         ApplyDesktopDecimalSeparator();
         ShowMenuAccelerators(QLocale::system());
-    }
-    if (event->type() == QEvent::WindowStateChange && (windowState() & kSizeChangingStates) != 0) {
-        // A title bar drawn by the program's own platform plugin (Wayland
-        // without the compositor's decorations) offers maximise whatever the
-        // window's hints say; the window keeps its one size instead. Queued,
-        // so the platform has finished the change being undone.
-        QMetaObject::invokeMethod(
-            this, [this] { setWindowState(windowState() & ~kSizeChangingStates); }, Qt::QueuedConnection);
     }
     QMainWindow::changeEvent(event);
 }

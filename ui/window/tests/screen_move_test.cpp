@@ -116,24 +116,6 @@ private slots:
         QCOMPARE(frm_->findChildren<QScrollArea*>().size(), 1);
     }
 
-    // A title bar may offer maximise (Wayland's client-side one always
-    // does); the window keeps its one size and place all the same.
-    void AMaximiseOrFullScreenLeavesTheWindowAsItIs_data()
-    {
-        QTest::addColumn<int>("state");
-        QTest::newRow("maximised") << int(Qt::WindowMaximized);
-        QTest::newRow("full screen") << int(Qt::WindowFullScreen);
-    }
-    void AMaximiseOrFullScreenLeavesTheWindowAsItIs()
-    {
-        QFETCH(int, state);
-        const QRect before = frm_->geometry();
-        frm_->setWindowState(static_cast<Qt::WindowState>(state));
-        QTRY_COMPARE(frm_->windowState(), Qt::WindowNoState);
-        QCOMPARE(frm_->geometry().size(), before.size());
-        QVERIFY(!frm_->windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
-    }
-
     // The focus a scrolled window followed is kept in view on the new screen.
     void TheFocusStaysInViewAfterAMove()
     {
