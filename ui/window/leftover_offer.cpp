@@ -42,27 +42,18 @@ LoadedList CopyAsLoaded(const std::string& copy, std::string_view currentText)
 }  // namespace
 
 void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
-                          std::string_view currentText, const std::function<void(LoadedList)>& show)
+                          const std::function<std::string()>& currentText, const std::function<void(LoadedList)>& show)
 {
     std::optional<std::string> copy = LeftoverCopyOf(path);
-    if (!copy) {
-        show(LoadListFile(path, currentText));
+    // Without a copy the file is loaded as it is, and nothing is asked.
+    const Answer answer = copy ? questions.Ask(LeftoverQuestion(shownName)) : Answer::Second;
+    if (answer == Answer::Cancel) {
         return;
     }
-    switch (questions.Ask(LeftoverQuestion(shownName))) {
-        case Answer::First: {
-            LoadedList loaded = CopyAsLoaded(*copy, currentText);
-            copy.reset();
-            show(std::move(loaded));
-            break;
-        }
-        case Answer::Second:
-            copy.reset();
-            show(LoadListFile(path, currentText));
-            break;
-        case Answer::Cancel:
-            return;
-    }
+    LoadedList loaded =
+        answer == Answer::First ? CopyAsLoaded(*copy, currentText()) : LoadListFile(path, currentText());
+    copy.reset();
+    show(std::move(loaded));
     DiscardLeftoverCopy(path);
 }
 

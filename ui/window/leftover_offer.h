@@ -25,8 +25,10 @@ using LoadedList = std::optional<std::string>;
 // the copy (read by the load step's rules), the file as it is, or nothing
 // at all. The copy goes only once the user has chosen and `show` has
 // returned; a cancel, a failed read or a throwing `show` leaves it for the
-// next load.
+// next load. `currentText` gives the box's text as it would be saved, asked
+// for once and let go before `show` runs, so that a long list is not held
+// twice while it is shown.
 void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
-                          std::string_view currentText, const std::function<void(LoadedList)>& show);
+                          const std::function<std::string()>& currentText, const std::function<void(LoadedList)>& show);
 
 }  // namespace orvikal::ui

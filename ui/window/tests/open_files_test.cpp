@@ -63,6 +63,11 @@ void CutSaveShort(const std::string& path, const std::string& newBytes)
     QVERIFY(LeftoverCopyOf(path).has_value());
 }
 
+std::string NoText()
+{
+    return {};
+}
+
 }  // namespace
 
 class OpenFilesTest : public ui::test::WindowTest {
@@ -275,7 +280,7 @@ private slots:
             }
         };
         try {
-            LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), {}, show);
+            LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText, show);
             QVERIFY(!showThrows);
         } catch (const EInvalidOperation&) {
             QVERIFY(showThrows);
@@ -296,7 +301,7 @@ private slots:
         const std::string path = Path("list.txt");
         WriteFile(path, "4\n");
         std::optional<LoadedList> got;
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), {},
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText,
                              [&](const LoadedList& loaded) { got = loaded; });
         QVERIFY(questions_.asked.empty());
         QVERIFY(got.has_value());
@@ -304,8 +309,9 @@ private slots:
         // A text equal to the box's own comes back as nothing, from the copy too.
         CutSaveShort(path, "5");
         questions_.answers = {Answer::First};
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), "4\r\n",
-                             [&](const LoadedList& loaded) { got = loaded; });
+        LoadOfferingLeftover(
+            questions_, path, QStringLiteral("list.txt"), [] { return std::string("4\r\n"); },
+            [&](const LoadedList& loaded) { got = loaded; });
         QVERIFY(got.has_value());
         QVERIFY(!got->has_value());
         QVERIFY(!LeftoverCopyOf(path).has_value());
