@@ -1,6 +1,7 @@
 // The entry point: the only place that knows both front ends. The command
 // line answers without a window; otherwise the window runs.
 #include "cli/command_line.h"
+#include "cli/thread_memory.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/display_check.h"
 #include "ui/desktop/exception_guard.h"
@@ -11,8 +12,7 @@
 #include "ui/window/main_window.h"
 
 #include <QApplication>
-
-#include <malloc.h>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -20,11 +20,31 @@
 namespace orvikal::ui {
 namespace {
 
-// Each thread that allocates would get a malloc arena of its own, 64 MiB of
-// address space each: with a reading thread per core that alone can exceed
-// an address-space limit under which the window would run. A few shared
-// arenas cost little for threads that mostly read.
-constexpr int kMallocArenas = 4;
+// What is left of the window's arguments once Qt has taken its own: the
+// files the desktop hands over (a file manager's Open With, a drop on the
+// launcher), and the options no one took, which the command line turns into
+// its usage error. After "--" every argument is a file.
+struct WindowArguments {
+    QStringList options;
+    QStringList files;
+};
+
+WindowArguments SplitWindowArguments(const QStringList& arguments)
+{
+    WindowArguments split{{arguments.value(0)}, {}};
+    bool filesOnly = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!filesOnly && argument == QLatin1String("--")) {
+            filesOnly = true;
+        } else if (!filesOnly && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            split.options << argument;
+        } else {
+            split.files << argument;
+        }
+    }
+    return split;
+}
 
 // The command line answers with its own exit status; with no display the one
 // line and status 1; with limits too low for the window the line, a box where
@@ -41,7 +61,12 @@ int RunApplication(int& argc, char** argv)
         ReportNoDisplay();
         return kNoDisplayStatus;
     }
-    ::mallopt(M_ARENA_MAX, kMallocArenas);
+    // Each thread that allocates would get a malloc arena of its own, 64 MiB
+    // of address space each, and a stack of the shell's size: with a reading
+    // thread per core that alone can exceed an address-space limit under
+    // which the window would run. One heap and small stacks, within the
+    // budget the command line keeps too.
+    cli::LimitThreadMemory();
     // Too few open files for even the application object: the terminal only.
     const std::optional<QString> limit = StartUpLimitProblem();
     if (limit && !RoomForAMessageBox()) {
@@ -56,7 +81,8 @@ int RunApplication(int& argc, char** argv)
         ReportStartUpLimit(*limit, &box);
         return kStartUpLimitStatus;
     }
-    if (const int status = cli::CheckWindowArguments(QCoreApplication::arguments()); status != 0) {
+    const WindowArguments arguments = SplitWindowArguments(QCoreApplication::arguments());
+    if (const int status = cli::CheckWindowArguments(arguments.options); status != 0) {
         return status;
     }
     MessageBoxService messages;
@@ -65,9 +91,13 @@ int RunApplication(int& argc, char** argv)
     RunGuarded(messages, [&] {
         SetUpApplication(app);
         // The main window builds the About box; both live until the end.
-        TFrmMain frmMain({messages, files, desktop});
+        WindowServices services{messages, files, desktop};
+        // Measured at each reading: a loaded list takes address space too.
+        services.readingThreads = cli::ThreadsWithinAddressSpace;
+        TFrmMain frmMain(services);
         frmMain.show();
         WarnWhenNoChineseFace(messages);
+        frmMain.OpenListFiles(arguments.files);
         QApplication::exec();
     });
     return 0;

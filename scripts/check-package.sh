@@ -21,7 +21,7 @@ fail()
   failures=$((failures + 1))
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian desktop-file-validate appstreamcli update-mime-database; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
 
@@ -72,7 +72,9 @@ done
 # The desktop entry must start what the package installs, under the icon name it installs.
 if [ -f "$desktop" ]; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
-  grep -qx 'Exec=orvikal' "$desktop" || fail "the desktop entry does not run orvikal"
+  # %F: the files a file manager opens with it or drops on its launcher.
+  grep -qx 'Exec=orvikal %F' "$desktop" || fail "the desktop entry does not run orvikal with the files"
+  grep -qx 'MimeType=text/x-orvikal-list;text/plain;' "$desktop" || fail "the desktop entry declares no list file type"
   grep -qx 'Icon=orvikal' "$desktop" || fail "the desktop entry does not name the orvikal icon"
   # Docks tie a window to its launcher by the class part of WM_CLASS, which
   # the program sets to its ASCII name (ui.smoke_xvfb checks the window's).
@@ -86,6 +88,22 @@ if [ -f "$desktop" ]; then
     esac
   done
   [ "$main_categories" -eq 1 ] || fail "the desktop entry names $main_categories main categories: $categories"
+fi
+# The list file type, as shared-mime-info builds it into a database.
+mime_xml=$usr/share/mime/packages/$app_id.xml
+if [ -f "$mime_xml" ]; then
+  mime=$root/mime-database
+  mkdir -p "$mime/packages"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$mime_xml" "$mime/packages/"
+  update-mime-database "$mime" >/dev/null 2>&1 || fail "update-mime-database rejects the list file type"
+  for glob in torque centroid; do
+    grep -q "^[0-9]*:text/x-orvikal-list:\*\.$glob\.txt$" "$mime/globs2" 2>/dev/null ||
+      fail "the list file type has no *.$glob.txt"
+  done
+  grep -q '^text/x-orvikal-list text/plain$' "$mime/subclasses" 2>/dev/null ||
+    fail "the list file type is no kind of text/plain"
+else
+  fail "no list file type in usr/share/mime/packages"
 fi
 if [ -f "$metainfo" ]; then
   appstreamcli validate --no-net "$metainfo" >/dev/null || {

@@ -18,7 +18,7 @@ void MessageBoxService::Show(const QString& text, const QString& caption, Messag
 
 void ShowHint(MessageService& messages, const QString& text)
 {
-    messages.Show(text, QStringLiteral("系统提示System Hint"), MessageKind::Warning);
+    messages.Show(text, QString::fromUtf8(kSystemHintCaption), MessageKind::Warning);
 }
 
 }  // namespace orvikal::ui

@@ -15,6 +15,9 @@ public:
     virtual void Show(const QString& text, const QString& caption, MessageKind kind) = 0;
 };
 
+// The caption of the system's own warnings and questions.
+inline constexpr const char* kSystemHintCaption = "系统提示System Hint";
+
 // The system's own warnings (a missing help file, a missing font, nothing to
 // open it with), in a warning box with their fixed caption.
 void ShowHint(MessageService& messages, const QString& text);

@@ -88,4 +88,31 @@ QScrollArea* FitToScreen(QMainWindow& window, const QRect& available, QMargins f
     return area;
 }
 
+QScrollArea* RefitToScreen(QMainWindow& window, QScrollArea* scroller, const QRect& available, QMargins frame)
+{
+    if (scroller != nullptr) {
+        QWidget* pages = scroller->takeWidget();
+        window.setCentralWidget(pages);
+        pages->show();
+        // Now rather than later: the pages, with the focus, are out of it.
+        delete scroller;
+    }
+    QScrollArea* fitted = FitToScreen(window, available, frame);
+    // A widget moved into a shown window stays hidden until shown.
+    if (fitted != nullptr) {
+        fitted->widget()->show();
+        fitted->show();
+    }
+    const QRect outer = window.frameGeometry();
+    const auto axis = [](int start, int size, int roomStart, int roomSize) {
+        return std::max(roomStart, std::min(start, roomStart + roomSize - size));
+    };
+    const QPoint inside(axis(outer.x(), outer.width(), available.x(), available.width()),
+                        axis(outer.y(), outer.height(), available.y(), available.height()));
+    if (inside != outer.topLeft()) {
+        window.move(inside);
+    }
+    return fitted;
+}
+
 }  // namespace orvikal::ui

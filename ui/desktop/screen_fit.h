@@ -28,4 +28,10 @@ QSize ScrolledViewportSize(QSize content, QSize room, int scrollBarExtent);
 // it before the window is first shown.
 QScrollArea* FitToScreen(QMainWindow& window, const QRect& available, QMargins frame);
 
+// Fits a window already fitted once to another screen, or to its screen
+// grown or shrunk, or scaled anew: the pages come out of `scroller`, where
+// there is one, and are fitted again as FitToScreen fits them; a window that
+// then reaches past the area is moved back into it.
+QScrollArea* RefitToScreen(QMainWindow& window, QScrollArea* scroller, const QRect& available, QMargins frame);
+
 }  // namespace orvikal::ui

@@ -1,7 +1,11 @@
 #include "ui/window/main_window.h"
 
+#include "calc/files/list_load.h"
+#include "calc/lists/list_lines.h"
+#include "calc/lists/parallel_for.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
+#include "ui/desktop/busy_cursor.h"
 #include "ui/desktop/exception_guard.h"
 #include "ui/desktop/fonts.h"
 #include "ui/desktop/program_identity.h"
@@ -20,6 +24,7 @@
 #include "ui/window/working_line.h"
 #include "ui_UMain.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -37,10 +42,12 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -83,6 +90,49 @@ constexpr GroupRow kGroups[] = {
     {&Ui::TFrmMain::GrpLuo, "density.html", PanelId::Luo, std::nullopt},
     {&Ui::TFrmMain::GrpMArray, "centroid.html", std::nullopt, ListGroup::Centroid},
 };
+
+// A file's lines are read in pieces of about this size, each ending with a
+// line, so that the views of a long list's lines never all exist at once.
+constexpr std::size_t kFitPieceBytes = std::size_t{1} << 20;
+
+bool IsBlankLine(std::string_view line)
+{
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The kinds of line a text holds, as far as they tell its list.
+struct LineKinds {
+    bool torques = false;
+    bool masses = false;
+    bool neither = false;
+
+    bool Mixed() const { return neither || (torques && masses); }
+    void Add(std::string_view line)
+    {
+        const int asMass = NumbersInLine(line, ListPattern::PointMass);
+        if (asMass == PatternNumbers(ListPattern::PointMass)) {
+            masses = true;
+        } else if (asMass == 1 && NumbersInLine(line, ListPattern::Torque) == PatternNumbers(ListPattern::Torque)) {
+            torques = true;
+        } else {
+            neither = true;
+        }
+    }
+};
+
+// A caption as a reader says it: without the accelerator's ampersand.
+QString SpokenCaption(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+bool IsFocusable(const QWidget& widget)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// What a reader calls the page control.
+constexpr const char* kPagesAccessibleName = "计算页 Calculation pages";
 
 // The help's start page, for the focus outside every group.
 constexpr const char* kHelpStartPage = "index.html";
@@ -145,6 +195,28 @@ QPoint CentredPosition(QSize window, const QRect& desktop)
     return {axis(desktop.x(), desktop.width(), window.width()), axis(desktop.y(), desktop.height(), window.height())};
 }
 
+std::optional<ListGroup> ListGroupFittingLines(std::string_view text)
+{
+    LineKinds kinds;
+    while (!text.empty() && !kinds.Mixed()) {
+        std::size_t end = text.size();
+        if (end > kFitPieceBytes) {
+            const std::size_t lastBreak = text.find('\n', kFitPieceBytes);
+            end = lastBreak == std::string_view::npos ? text.size() : lastBreak + 1;
+        }
+        for (const std::string_view line : ListLines(text.substr(0, end))) {
+            if (!IsBlankLine(line)) {
+                kinds.Add(line);
+            }
+        }
+        text.remove_prefix(end);
+    }
+    if (kinds.Mixed() || kinds.torques == kinds.masses) {
+        return std::nullopt;
+    }
+    return kinds.masses ? ListGroup::Centroid : ListGroup::Torque;
+}
+
 QString ProductWebAddress()
 {
     return QStringLiteral(ORVIKAL_WEB_ADDRESS);
@@ -166,6 +238,8 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       announcedMessages_(services.messages, *this),
       messages_(announcedMessages_),
+      questions_(services.questions != nullptr ? *services.questions : questionBox_),
+      readingThreads_(services.readingThreads),
       files_(services.files),
       desktop_(services.desktop),
       scratchGate_(services.scratchGate),
@@ -178,6 +252,7 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
     ConnectHandlers();
     SetUpListBoxes();
     SetUpGroupCommands();
+    NameBoxesUniquely();
     aboutBox_ = new TAboutBox(this);
     // Before the first showing: moving the pages later would show them anew.
     if (const QScreen* opensOn = screen()) {
@@ -459,6 +534,8 @@ void TFrmMain::SetUpFrame()
     ui_->StsBar->setFont(statusFont);
     working_ = new WorkingLine(*new StatusPanels(*ui_->StsBar, *ui_->StsPanel1, *ui_->StsPanel2), *this);
     ui_->PageCtrl->tabBar()->setAttribute(Qt::WA_Hover);
+    // A reader names the page control by what it holds; its tabs say which.
+    ui_->PageCtrl->setAccessibleName(QString::fromUtf8(kPagesAccessibleName));
 
     autoSelect_ = new AutoSelect(this);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
@@ -485,6 +562,77 @@ void TFrmMain::BindBoxes()
     bindingFaults_ = BindPanelBoxes(model_, edits, boxes_);
     // A wiring mistake is the developer's to see, never a user's error box.
     Q_ASSERT_X(bindingFaults_.isEmpty(), "TFrmMain::BindBoxes", qPrintable(bindingFaults_.join(QLatin1Char('\n'))));
+}
+
+void TFrmMain::NameBoxesUniquely()
+{
+    std::map<QString, std::vector<QWidget*>> heardAs;
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (!IsFocusable(*control)) {
+            continue;
+        }
+        if (QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(control)) {
+            heardAs[heard->text(QAccessible::Name)].push_back(control);
+        }
+    }
+    for (const auto& [name, controls] : heardAs) {
+        if (controls.size() < 2 || name.isEmpty()) {
+            continue;
+        }
+        for (QWidget* control : controls) {
+            if (const QGroupBox* group = GroupOf(control)) {
+                control->setAccessibleName(SpokenCaption(group->title()) + QStringLiteral(": ") + name);
+            }
+        }
+    }
+}
+
+void TFrmMain::OpenListFiles(const QStringList& fileNames)
+{
+    for (const QString& fileName : fileNames) {
+        RunGuarded(messages_, [&] {
+            if (const std::optional<ListGroup> group = GroupForFile(fileName)) {
+                LoadFile(*group, fileName);
+            }
+        });
+    }
+}
+
+std::optional<ListGroup> TFrmMain::GroupForFile(const QString& fileName)
+{
+    std::optional<ListGroup> fits;
+    {
+        const BusyCursor busy(QFileInfo(fileName).size());
+        WithinListMemory([&] {
+            const std::optional<std::string> text = LoadListFile(PathBytes(fileName), {});
+            fits = text ? ListGroupFittingLines(*text) : std::nullopt;
+        });
+        if (fits) {
+            return fits;
+        }
+    }
+    const QString torque = SpokenCaption(ui_->GrpDintJuSum->title());
+    const QString centroid = SpokenCaption(ui_->GrpMArray->title());
+    const Question question{QStringLiteral("文件%1的行不能说明它属于哪个列表。\n载入到“%2”还是“%3”？\n"
+                                           "The lines of %1 do not tell which list they belong to.\n"
+                                           "Load it into \"%2\" or into \"%3\"?")
+                                .arg(QFileInfo(fileName).fileName(), torque, centroid),
+                            QString::fromUtf8(kSystemHintCaption), torque, centroid};
+    switch (questions_.Ask(question)) {
+        case Answer::First:
+            return ListGroup::Torque;
+        case Answer::Second:
+            return ListGroup::Centroid;
+        case Answer::Cancel:
+            break;
+    }
+    return std::nullopt;
+}
+
+unsigned TFrmMain::ReadingThreads() const
+{
+    const unsigned cores = ThreadsFor(0);
+    return std::clamp(readingThreads_ ? readingThreads_(cores) : cores, 1U, cores);
 }
 
 void TFrmMain::SetUpGroupCommands()
@@ -540,6 +688,43 @@ void TFrmMain::showEvent(QShowEvent* event)
             const QRect room = pageScroller_ != nullptr ? desktop->availableGeometry() : desktop->virtualGeometry();
             move(CentredPosition(frameGeometry().size(), room));
         }
+        if (QWindow* handle = windowHandle()) {
+            // Queued: the platform finishes placing the window on its new
+            // screen before the fit is made again.
+            connect(
+                handle, &QWindow::screenChanged, this,
+                [this](QScreen* now) {
+                    RunGuarded(messages_, [this, now] {
+                        FollowScreen(now);
+                        RefitToFollowedScreen();
+                    });
+                },
+                Qt::QueuedConnection);
+            FollowScreen(handle->screen());
+        }
+    }
+}
+
+void TFrmMain::FollowScreen(QScreen* screen)
+{
+    if (screen == nullptr || screen == followed_) {
+        return;
+    }
+    if (followed_ != nullptr) {
+        disconnect(followed_, nullptr, this, nullptr);
+    }
+    followed_ = screen;
+    const auto refit = [this] { RunGuarded(messages_, [this] { RefitToFollowedScreen(); }); };
+    // A desktop scale set anew changes the logical size of the area.
+    connect(screen, &QScreen::availableGeometryChanged, this, refit);
+    connect(screen, &QScreen::physicalDotsPerInchChanged, this, refit);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, refit);
+}
+
+void TFrmMain::RefitToFollowedScreen()
+{
+    if (followed_ != nullptr) {
+        pageScroller_ = RefitToScreen(*this, pageScroller_, followed_->availableGeometry(), kAssumedWindowFrame);
     }
 }
 

@@ -9,11 +9,13 @@
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
 #include "ui/desktop/message_service.h"
+#include "ui/desktop/question_service.h"
 #include "ui/list_box/list_text.h"
 #include "ui/window/press_announcement.h"
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -22,13 +24,16 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
 class QLineEdit;
 class QLocale;
 class QPlainTextEdit;
+class QScreen;
 class QScrollArea;
 
 namespace Ui {
@@ -65,15 +70,27 @@ bool IsDoubleByteLanguage(const QLocale& desktop);
 
 // Everything modal or outside the process the window talks to, and the gate
 // its list calculations ask before each scratch request (tests refuse
-// storage through it; empty, every request goes to the heap).
+// storage through it; empty, every request goes to the heap). Without
+// `questions` the desktop's own box asks; without `readingThreads` a list
+// is read on every core.
 struct WindowServices {
     MessageService& messages;
     FileDialogService& files;
     DesktopService& desktop;
     ScratchGate scratchGate = {};
+    QuestionService* questions = nullptr;
+    // The threads out of those wanted that a list reading may take now,
+    // within the memory the process may still have.
+    std::function<unsigned(unsigned wanted)> readingThreads = {};
 };
 
 enum class ListGroup { Torque, Centroid };
+
+// The list a text's lines fit, as the lists' own line reader reads them:
+// the centroid where every line gives a whole point mass, the torque where
+// every line gives one torque and no more; nothing for a text of no lines
+// (blank ones aside), of both kinds, or of lines that fit neither.
+std::optional<ListGroup> ListGroupFittingLines(std::string_view text);
 
 // The result records of the two list calculations.
 struct ListRecords {
@@ -149,6 +166,15 @@ public:
     void HelpOnFocus();
     void CopyResults(const QWidget& group);
 
+    // Files the desktop hands to the program (named on its command line,
+    // dropped on its launcher): each is loaded into the list its lines fit,
+    // the user asked where the lines do not tell. A file that fails to load
+    // says so in its box and the next one is still loaded.
+    void OpenListFiles(const QStringList& fileNames);
+
+    // The threads the next list reading takes: at least 1.
+    unsigned ReadingThreads() const;
+
     const FormulaModel& Model() const
     {
         return model_;
@@ -184,6 +210,16 @@ protected:
 
 private:
     void BindBoxes();
+    // Where two boxes would be heard by the same name, each is named with its
+    // group's caption in front.
+    void NameBoxesUniquely();
+    // The group a file goes into: from its lines, or from the user.
+    std::optional<ListGroup> GroupForFile(const QString& fileName);
+    // The screen whose changes of size and scale the fit follows from now on.
+    void FollowScreen(QScreen* screen);
+    // The fit to the screen again: the window has moved to another screen, or
+    // its screen changed its size or scale.
+    void RefitToFollowedScreen();
     // The copy command of each group and the F1 key.
     void SetUpGroupCommands();
     // A formula or transfer button's press: the working of a successful one
@@ -238,6 +274,9 @@ private:
     // Every message is also announced to a screen reader.
     AnnouncedMessages announcedMessages_;
     MessageService& messages_;
+    QuestionBoxService questionBox_;
+    QuestionService& questions_;
+    std::function<unsigned(unsigned wanted)> readingThreads_;
     FileDialogService& files_;
     DesktopService& desktop_;
     ScratchGate scratchGate_;
@@ -257,6 +296,9 @@ private:
     // Holds the pages where the screen is too small for the window.
     QScrollArea* pageScroller_ = nullptr;
     bool placed_ = false;
+    // The screen whose changes of size and scale the fit follows; it may go
+    // with its monitor.
+    QPointer<QScreen> followed_;
 };
 
 }  // namespace orvikal::ui

@@ -169,12 +169,25 @@ const Row* RowNamed(const QString& name)
     return row == std::end(kLayout) ? nullptr : row;
 }
 
+// A box's caption is the label that names it, whose buddy it is; a screen
+// reader hears a name that may add the group to it.
+QString BuddyCaption(const QWidget& box)
+{
+    for (const QLabel* label : box.window()->findChildren<QLabel*>()) {
+        if (label->buddy() == &box) {
+            return label->text();
+        }
+    }
+    return {};
+}
+
 QString CaptionOf(const QWidget& widget, Kind kind)
 {
     switch (kind) {
         case Kind::Group:
             return qobject_cast<const QGroupBox*>(&widget)->title();
         case Kind::Box:
+            return BuddyCaption(widget);
         case Kind::View:
             return widget.accessibleName();
         case Kind::Label:

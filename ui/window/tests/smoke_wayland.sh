@@ -3,7 +3,10 @@
 # headless backend, drawn by pixman) and checks what the compositor is told:
 # the exact caption, the desktop entry's application id, and a fixed client
 # area of 1297 x 624 below a menu bar of sensible height (the same least and
-# largest size), with nothing written to standard error.
+# largest size), with nothing written to standard error. Then once more
+# under a kiosk shell, which makes every window fill the screen: the window
+# takes that state without asking to leave it, instead of an endless exchange
+# of states with the compositor.
 # Usage: smoke_wayland.sh PROGRAM
 set -euo pipefail
 
@@ -31,15 +34,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-weston --backend=headless-backend.so --use-pixman --socket="$socket" --width=1920 --height=1080 --idle-time=0 \
-  >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
-compositor=$!
-for _ in $(seq 50); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  kill -0 "$compositor" 2>/dev/null || fail "weston did not start: $(cat "$XDG_RUNTIME_DIR/weston.log")"
-  sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston made no socket"
+# Starts weston with the shell $1 on the socket $socket.
+start_compositor() {
+  weston --backend=headless-backend.so --use-pixman --shell="$1" --socket="$socket" --width=1920 --height=1080 \
+    --idle-time=0 >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
+  compositor=$!
+  for _ in $(seq 50); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    kill -0 "$compositor" 2>/dev/null || fail "weston did not start: $(cat "$XDG_RUNTIME_DIR/weston.log")"
+    sleep 0.1
+  done
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston made no socket"
+}
+start_compositor desktop-shell.so
 
 # The protocol log says what the window asked the compositor for.
 env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client LC_ALL=C.UTF-8 \
@@ -68,4 +75,26 @@ menu_h=$((height - client_h))
 # Qt and the compositor's messages come without the protocol's "[time]" prefix.
 warnings=$(grep -v '^\[' "$log" || true)
 [ -z "$warnings" ] || fail "the program wrote to standard error"
-echo "smoke test passed: \"$caption\" as $app_id, fixed ${width}x${height} with ${menu_h} px menu bar under Wayland"
+kill "$pid" "$compositor" 2>/dev/null || true
+wait 2>/dev/null || true
+pid= compositor=
+
+socket=orvikal-kiosk
+start_compositor kiosk-shell.so
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client LC_ALL=C.UTF-8 \
+  "$program" >"$log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  grep -q 'xdg_toplevel@[0-9]*\.configure' "$log" && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before the kiosk shell configured it"
+  sleep 0.1
+done
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "the program ended under the kiosk shell"
+count() { grep -c "xdg_toplevel@[0-9]*\.$1" "$log" || true; }
+[ "$(count 'unset_\(fullscreen\|maximized\)(')" -eq 0 ] || fail "the window asked to leave the kiosk shell's state"
+configures=$(count 'configure(')
+[ "$configures" -le 5 ] || fail "the compositor configured the window $configures times in 2 seconds"
+
+echo "smoke test passed: \"$caption\" as $app_id, fixed ${width}x${height} with ${menu_h} px menu bar under Wayland;" \
+  "$configures configures under a kiosk shell"

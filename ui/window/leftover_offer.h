@@ -1,0 +1,34 @@
+// A load of a list file that a save cut short: the old content left in the
+// save's copy is offered back before the file is read.
+#pragma once
+
+#include "ui/desktop/question_service.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvikal::ui {
+
+// The question's captions.
+inline constexpr const char* kRestoreCopyCaption = "恢复副本 Restore the copy";
+inline constexpr const char* kLoadAsItIsCaption = "按原样载入 Load the file as it is";
+
+// What the load step gives: the text, or nothing where it equals the box's.
+using LoadedList = std::optional<std::string>;
+
+// Loads the list at `path` through `show`, which puts it in the box. Where a
+// save of that file left a copy of its old content, the user is asked first:
+// the copy (read by the load step's rules), the file as it is, or nothing
+// at all. The copy goes only once the user has chosen and `show` has
+// returned; a cancel, a failed read or a throwing `show` leaves it for the
+// next load. `currentText` gives the box's text as it would be saved, asked
+// for once and let go before `show` runs, so that a long list is not held
+// twice while it is shown.
+void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
+                          const std::function<std::string()>& currentText, const std::function<void(LoadedList)>& show);
+
+}  // namespace orvikal::ui
