@@ -53,7 +53,7 @@ void TFrmMain::CalculateList(ListGroup group)
     ListFailure failure = ListFailure::None;
     PressReadings readings;
     try {
-        failure = row.run(text, TextReadOptions{0, scratchGate_}, records_, readings);
+        failure = row.run(text, TextReadOptions{ReadingThreads(), scratchGate_}, records_, readings);
     } catch (const EMathError&) {
         busy.reset();
         if (row.noteFault != nullptr) {
