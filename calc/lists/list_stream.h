@@ -51,6 +51,13 @@ public:
     // Fills up to `size` bytes and gives how many; 0 at the end. Throws
     // EFOpenError when the bytes cannot be read.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+
+    // True when ReadAt works: the bytes stay where they are (a file), so
+    // that the readers need not take turns at the source.
+    virtual bool ReadsAnywhere() const { return false; }
+    // Fills up to `size` bytes from `offset` on and gives how many; 0 past
+    // the end. Called from several threads at once; throws as Read does.
+    virtual std::size_t ReadAt(std::uint64_t /*offset*/, char* /*buffer*/, std::size_t /*size*/) { return 0; }
 };
 
 // A file's lines as the load step gives them: cut at CR LF, a lone CR and a
