@@ -65,8 +65,6 @@ struct Chunk {
     std::exception_ptr readError;
 
     std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
-    std::array<std::vector<Working>, 3> products;
-    bool hasProducts = false;
     ExactParts exact{};     // for the exact sums, instead of the columns
     std::size_t lines = 0;  // lines that took part
     std::uint64_t partRead = 0;
@@ -81,34 +79,10 @@ struct Chunk {
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             c.column[i] = numbers[i].data();
         }
-        for (std::size_t i = 0; i < products.size() && hasProducts; ++i) {
-            c.products[i] = products[i].data();
-        }
         c.exact = exact.data();
         return c;
     }
 };
-
-// The products of a point-mass chunk, worked out by its reader. A product
-// that faults is left to the sums, which raise its fault in its turn.
-void MultiplyChunk(Chunk& chunk)
-{
-    const std::vector<double>& m = chunk.numbers[3];
-    chunk.hasProducts = false;
-    for (std::size_t axis = 0; axis < chunk.products.size(); ++axis) {
-        const std::vector<double>& coordinate = chunk.numbers[axis];
-        std::vector<Working>& products = chunk.products[axis];
-        products.resize(chunk.lines);
-        try {
-            for (std::size_t i = 0; i < chunk.lines; ++i) {
-                products[i] = Multiply(m[i], coordinate[i]);
-            }
-        } catch (const EMathError&) {
-            return;
-        }
-    }
-    chunk.hasProducts = true;
-}
 
 // Sums that take each chunk's exact sums rather than its numbers.
 template <typename Sums>
@@ -124,7 +98,6 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
     chunk.exact = ExactParts{};
     chunk.partRead = 0;
     chunk.lines = 0;
-    chunk.hasProducts = false;
     const bool keepColumns = chunk.mergeMomentsInto != nullptr;
     for (std::vector<double>& column : chunk.numbers) {
         column.clear();
@@ -149,9 +122,10 @@ void GatherMoments(Chunk& chunk)
     }
 }
 
-// Readers beside the sums work out the products too, which takes that work
-// off the threads that add up; on one thread it would only be done twice.
-void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact)
+// The numbers of a chunk's lines, or their exact sums. The products are left
+// to the sums: worked out beside each running sum they cost next to nothing,
+// while columns of them cost the readers more time than they save.
+void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
 {
     if (exact) {
         ParseChunkExactly(chunk, pattern);
@@ -172,10 +146,6 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact
         }
     });
     chunk.lines = chunk.numbers[0].size();
-    chunk.hasProducts = false;
-    if (withProducts && pattern == ListPattern::PointMass) {
-        MultiplyChunk(chunk);
-    }
     GatherMoments(chunk);
 }
 
@@ -475,7 +445,7 @@ template <typename Reader, typename Sums>
 void ReadOnThisThread(Reader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
     for (std::size_t sequence = 1;; ++sequence) {
-        ParseChunk(chunk, pattern, false, kTakesExactParts<Sums>);
+        ParseChunk(chunk, pattern, kTakesExactParts<Sums>);
         AddChunk(chunk, sums, stats);
         if (reader.Done()) {
             return;
@@ -503,7 +473,7 @@ public:
           wasFreed_(ring_.size())
     {
         ring_[0] = std::move(first);
-        ParseChunk(ring_[0], pattern_, true, kTakesExactParts<Sums>);
+        ParseChunk(ring_[0], pattern_, kTakesExactParts<Sums>);
         ring_[0].sequence = 0;
         state_[0] = State::Read;
         for (std::size_t slot = 0; slot < ring_.size(); ++slot) {
@@ -686,7 +656,7 @@ private:
                 turn.unlock();
             }
             try {
-                ParseChunk(chunk, pattern_, true, kTakesExactParts<Sums>);
+                ParseChunk(chunk, pattern_, kTakesExactParts<Sums>);
             } catch (...) {
                 chunk.readError = std::current_exception();  // memory for the numbers ran short
             }

@@ -22,12 +22,9 @@ inline constexpr char kCr = '\r';
 inline constexpr char kLf = '\n';
 
 // The numbers of the lines that took part, one column per pattern number.
-// The products of mass and coordinate may come along, worked out while the
-// lines were read; without them the sums work them out.
 // The exact sums of a piece's lines may come instead, for the exact sums.
 struct Columns {
     std::array<double*, kMaxNumbersPerLine> column{};
-    std::array<const Working*, 3> products{};
     const ExactSum* exact = nullptr;
 };
 
@@ -164,8 +161,7 @@ private:
     {
         Axis& a = axes_[axis];
         try {
-            const Working product =
-                c.products[axis] != nullptr ? c.products[axis][i] : Multiply(c.column[3][i], c.column[axis][i]);
+            const Working product = Multiply(c.column[3][i], c.column[axis][i]);
             StoreQuantity(a.sum, orvikal::Add(product, a.sum));
             return true;
         } catch (const EMathError&) {
