@@ -640,9 +640,8 @@ private:
                 // Readers side by side may reach a slot out of turn: each
                 // waits for the chunk a round before its own to be added.
                 std::unique_lock lock(stateMutex_);
-                wasFreed_[slot].wait(lock, [&] {
-                    return (state_[slot] == State::Free && slotTurn_[slot] == sequence) || cancelled_;
-                });
+                wasFreed_[slot].wait(
+                    lock, [&] { return (state_[slot] == State::Free && slotTurn_[slot] == sequence) || cancelled_; });
                 if (cancelled_) {
                     return;
                 }
@@ -686,8 +685,7 @@ private:
 };
 
 template <typename Reader, typename Sums>
-bool ReadChunks(Reader& reader, const ListReadOptions& options, ListPattern pattern, Sums& sums,
-                ListReadStats& stats)
+bool ReadChunks(Reader& reader, const ListReadOptions& options, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
     const unsigned threads = ThreadsFor(options.threads);
     Chunk first;

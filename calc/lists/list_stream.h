@@ -4,8 +4,8 @@
 // A stream's bytes are cut into chunks at line breaks as they arrive, a
 // file's chunks are read side by side, each from its own place; the chunks
 // are read in parallel (the numbers of each line), and the sums are added on
-// one thread in line order, so every thread count gives the same bits. The load step's line rules apply, with no capacity limit and a few
-// megabytes in flight.
+// one thread in line order, so every thread count gives the same bits. The load step's line rules apply, with no
+// capacity limit and a few megabytes in flight.
 #pragma once
 
 #include "calc/lists/list_lines.h"

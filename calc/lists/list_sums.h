@@ -73,7 +73,8 @@ inline bool RoundsOnceAlike(double a, double b, double r)
     // Worked out without branches: whether a sum is exact is as random as
     // its digits, and a branch on it would be mispredicted at every other
     // line.
-    return static_cast<bool>(static_cast<int>(inRange) & (static_cast<int>(farFromHalfWay) | static_cast<int>(e == 0.0)));
+    return static_cast<bool>(static_cast<int>(inRange) &
+                             (static_cast<int>(farFromHalfWay) | static_cast<int>(e == 0.0)));
 }
 
 class TorqueSum {

@@ -293,8 +293,7 @@ TEST(MatchLine, ADigitRunEndsAtTheFirstOtherByteOrTheLineEnd)
                 for (const std::string_view line :
                      {std::string_view(cut), std::string_view(memory).substr(0, number.size())}) {
                     LineNumbers numbers;
-                    ASSERT_EQ(MatchLine(line, ListPattern::Torque, numbers), isNumber ? 1 : 0)
-                        << number << " " << stop;
+                    ASSERT_EQ(MatchLine(line, ListPattern::Torque, numbers), isNumber ? 1 : 0) << number << " " << stop;
                     ASSERT_EQ(Bits(numbers[0]), Bits(expected)) << number << " " << stop;
                 }
             }

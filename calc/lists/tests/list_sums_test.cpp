@@ -77,23 +77,28 @@ double NextTorque(double sum, std::mt19937_64& random)
     const double sign = pick(2) == 0 ? 1.0 : -1.0;
     const double spacing = std::isfinite(sum) && sum != 0.0 ? Spacing(sum) : 1.0;
     switch (pick(8)) {
-    case 0:
-    case 1: {  // half a spacing give or take a few working-precision steps
-        const double steps = pick(9) - 4;
-        const double scale = pick(3) == 0 ? 0.5 : 1.0;  // the spacing below a power of two
-        return sign * scale * spacing * (0.5 + steps * 0x1p-12);
-    }
-    case 2:  // to a power of two, or a spacing beside it
-        return std::ldexp(1.0, pick(120) - 60) * sign - sum + (pick(3) - 1) * spacing * 0.5;
-    case 3:
-        return -sum * (1.0 + (pick(5) - 2) * 0x1p-52);  // cancels
-    case 4: {
-        const double specials[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                                   1e308, std::numeric_limits<double>::denorm_min(), 0x1p1020, -0.0, 0x1p-1022};
-        return sign * specials[pick(static_cast<int>(std::size(specials)))];
-    }
-    default:
-        return sign * std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random), pick(140) - 70);
+        case 0:
+        case 1: {  // half a spacing give or take a few working-precision steps
+            const double steps = pick(9) - 4;
+            const double scale = pick(3) == 0 ? 0.5 : 1.0;  // the spacing below a power of two
+            return sign * scale * spacing * (0.5 + steps * 0x1p-12);
+        }
+        case 2:  // to a power of two, or a spacing beside it
+            return std::ldexp(1.0, pick(120) - 60) * sign - sum + (pick(3) - 1) * spacing * 0.5;
+        case 3:
+            return -sum * (1.0 + (pick(5) - 2) * 0x1p-52);  // cancels
+        case 4: {
+            const double specials[] = {std::numeric_limits<double>::infinity(),
+                                       std::numeric_limits<double>::quiet_NaN(),
+                                       1e308,
+                                       std::numeric_limits<double>::denorm_min(),
+                                       0x1p1020,
+                                       -0.0,
+                                       0x1p-1022};
+            return sign * specials[pick(static_cast<int>(std::size(specials)))];
+        }
+        default:
+            return sign * std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random), pick(140) - 70);
     }
 }
 
