@@ -59,6 +59,7 @@ void ForEachFileLine(const char* p, const char* end, OnLine onLine)
 // One chunk of whole lines, and what its lines yielded.
 struct Chunk {
     std::vector<char> bytes;
+    std::size_t start = 0;  // where its text starts among the bytes
     std::size_t size = 0;
     bool last = false;         // the text ends with this chunk
     std::size_t sequence = 0;  // its place among the chunks
@@ -72,6 +73,8 @@ struct Chunk {
     // thread that adds the chunks in order); none when not asked for.
     PointMoments moments;
     PointMoments* mergeMomentsInto = nullptr;
+
+    const char* Text() const { return bytes.data() + start; }
 
     Columns View()
     {
@@ -103,7 +106,7 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
         column.clear();
     }
     LineNumbers numbers;
-    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+    ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line) {
         chunk.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
         ++chunk.lines;
         AddExactly(pattern, numbers, chunk.exact);
@@ -138,7 +141,7 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
     }
     chunk.partRead = 0;
     LineNumbers numbers;
-    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+    ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line) {
         const int got = MatchLine(line, pattern, numbers);
         chunk.partRead += got < wanted ? 1 : 0;
         for (int i = 0; i < wanted; ++i) {
@@ -174,6 +177,7 @@ public:
         chunk.last = false;
         chunk.readError = nullptr;
         chunk.mergeMomentsInto = moments_;
+        chunk.start = 0;
         try {
             FillLines(chunk);
         } catch (...) {
@@ -307,6 +311,7 @@ public:
         chunk.last = false;
         chunk.readError = nullptr;
         chunk.mergeMomentsInto = moments_;
+        chunk.start = 0;
         chunk.size = 0;
         try {
             FillSpan(chunk, static_cast<std::uint64_t>(sequence) * chunkBytes_);
@@ -374,7 +379,7 @@ private:
         const char* const lastBreak = spanLast < end ? FindBreak(spanLast, end) : end;
         if (lastBreak != end || textEnds) {
             const char* const stop = lastBreak == end ? end : lastBreak + 1;
-            std::memmove(begin, first, static_cast<std::size_t>(stop - first));
+            chunk.start = static_cast<std::size_t>(first - begin);
             chunk.size = static_cast<std::size_t>(stop - first);
             chunk.last = textEnds && stop == end;
             return;
