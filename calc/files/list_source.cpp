@@ -36,8 +36,27 @@ public:
         }
     }
 
+    bool ReadsAnywhere() const override { return anywhere_; }
+
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) {
+                ThrowCannotOpen(name_);
+            }
+        }
+    }
+
+    // Only a plain file's bytes stay where they are for pread.
+    void ReadAnywhere() { anywhere_ = true; }
+
 private:
     int fd_;
+    bool anywhere_ = false;
     std::string name_;
     FileDescriptor owned_;
 };
@@ -76,7 +95,11 @@ std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
         ::posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     WidenPipe(fd.Get());
-    return std::make_unique<FileSource>(std::move(fd), path);
+    auto source = std::make_unique<FileSource>(std::move(fd), path);
+    if (S_ISREG(info.st_mode)) {
+        source->ReadAnywhere();
+    }
+    return source;
 }
 
 }  // namespace orvikal

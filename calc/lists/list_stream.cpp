@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -58,14 +59,13 @@ void ForEachFileLine(const char* p, const char* end, OnLine onLine)
 // One chunk of whole lines, and what its lines yielded.
 struct Chunk {
     std::vector<char> bytes;
+    std::size_t start = 0;  // where its text starts among the bytes
     std::size_t size = 0;
     bool last = false;         // the text ends with this chunk
     std::size_t sequence = 0;  // its place among the chunks
     std::exception_ptr readError;
 
     std::array<std::vector<double>, kMaxNumbersPerLine> numbers;
-    std::array<std::vector<Working>, 3> products;
-    bool hasProducts = false;
     ExactParts exact{};     // for the exact sums, instead of the columns
     std::size_t lines = 0;  // lines that took part
     std::uint64_t partRead = 0;
@@ -74,40 +74,18 @@ struct Chunk {
     PointMoments moments;
     PointMoments* mergeMomentsInto = nullptr;
 
+    const char* Text() const { return bytes.data() + start; }
+
     Columns View()
     {
         Columns c;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             c.column[i] = numbers[i].data();
         }
-        for (std::size_t i = 0; i < products.size() && hasProducts; ++i) {
-            c.products[i] = products[i].data();
-        }
         c.exact = exact.data();
         return c;
     }
 };
-
-// The products of a point-mass chunk, worked out by its reader. A product
-// that faults is left to the sums, which raise its fault in its turn.
-void MultiplyChunk(Chunk& chunk)
-{
-    const std::vector<double>& m = chunk.numbers[3];
-    chunk.hasProducts = false;
-    for (std::size_t axis = 0; axis < chunk.products.size(); ++axis) {
-        const std::vector<double>& coordinate = chunk.numbers[axis];
-        std::vector<Working>& products = chunk.products[axis];
-        products.resize(chunk.lines);
-        try {
-            for (std::size_t i = 0; i < chunk.lines; ++i) {
-                products[i] = Multiply(m[i], coordinate[i]);
-            }
-        } catch (const EMathError&) {
-            return;
-        }
-    }
-    chunk.hasProducts = true;
-}
 
 // Sums that take each chunk's exact sums rather than its numbers.
 template <typename Sums>
@@ -123,13 +101,12 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
     chunk.exact = ExactParts{};
     chunk.partRead = 0;
     chunk.lines = 0;
-    chunk.hasProducts = false;
     const bool keepColumns = chunk.mergeMomentsInto != nullptr;
     for (std::vector<double>& column : chunk.numbers) {
         column.clear();
     }
     LineNumbers numbers;
-    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+    ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line) {
         chunk.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
         ++chunk.lines;
         AddExactly(pattern, numbers, chunk.exact);
@@ -148,9 +125,10 @@ void GatherMoments(Chunk& chunk)
     }
 }
 
-// Readers beside the sums work out the products too, which takes that work
-// off the threads that add up; on one thread it would only be done twice.
-void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact)
+// The numbers of a chunk's lines, or their exact sums. The products are left
+// to the sums: worked out beside each running sum they cost next to nothing,
+// while columns of them cost the readers more time than they save.
+void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
 {
     if (exact) {
         ParseChunkExactly(chunk, pattern);
@@ -163,7 +141,7 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact
     }
     chunk.partRead = 0;
     LineNumbers numbers;
-    ForEachFileLine(chunk.bytes.data(), chunk.bytes.data() + chunk.size, [&](std::string_view line) {
+    ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line) {
         const int got = MatchLine(line, pattern, numbers);
         chunk.partRead += got < wanted ? 1 : 0;
         for (int i = 0; i < wanted; ++i) {
@@ -171,10 +149,6 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool withProducts, bool exact
         }
     });
     chunk.lines = chunk.numbers[0].size();
-    chunk.hasProducts = false;
-    if (withProducts && pattern == ListPattern::PointMass) {
-        MultiplyChunk(chunk);
-    }
     GatherMoments(chunk);
 }
 
@@ -193,13 +167,17 @@ public:
     bool Done() const { return done_; }
     bool SawText() const { return sawText_; }
 
-    // Fills the chunk; a read failure is kept in the chunk, which then ends
-    // the text.
-    void Fill(Chunk& chunk)
+    // The readers take turns at a stream: one at a time, in order.
+    static constexpr bool kSideBySide = false;
+
+    // Fills the next chunk; a read failure is kept in the chunk, which then
+    // ends the text.
+    void Fill(Chunk& chunk, std::size_t /*sequence*/)
     {
         chunk.last = false;
         chunk.readError = nullptr;
         chunk.mergeMomentsInto = moments_;
+        chunk.start = 0;
         try {
             FillLines(chunk);
         } catch (...) {
@@ -302,6 +280,153 @@ private:
     bool sawText_ = false;
 };
 
+// Reads a file's chunks side by side, each from its own place in the file:
+// chunk k holds the lines that start among the bytes [k * C, (k + 1) * C),
+// C the chunk size, each to its end. A chunk reads a little beyond its span
+// to end its last line; a line longer than that is read on as it streams
+// by, as ChunkReader does. So no chunk waits for the one before it, and the
+// lines, taken chunk by chunk in order, are those the file holds in order.
+class PlacedReader {
+public:
+    PlacedReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern, PointMoments* moments)
+        : source_(source),
+          chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
+          lookAhead_(std::max(chunkBytes_ / kLookAheadShare, kLeastLookAhead)),
+          pattern_(pattern),
+          moments_(moments)
+    {
+    }
+
+    static constexpr bool kSideBySide = true;
+
+    // True once a chunk was found to end the text: those after it hold none.
+    bool Done() const { return done_.load(std::memory_order_relaxed); }
+    bool SawText() const { return sawText_; }
+
+    // Fills chunk `sequence`; safe on several threads at once, each with
+    // its own chunk. A read failure is kept in the chunk, which then ends
+    // the text.
+    void Fill(Chunk& chunk, std::size_t sequence)
+    {
+        chunk.last = false;
+        chunk.readError = nullptr;
+        chunk.mergeMomentsInto = moments_;
+        chunk.start = 0;
+        chunk.size = 0;
+        try {
+            FillSpan(chunk, static_cast<std::uint64_t>(sequence) * chunkBytes_);
+        } catch (...) {
+            chunk.readError = std::current_exception();
+            chunk.last = true;
+        }
+        if (chunk.last) {
+            done_.store(true, std::memory_order_relaxed);
+        }
+        if (sequence == 0) {
+            sawText_ = chunk.size > 0;
+        }
+    }
+
+private:
+    // The bytes read past a span to end its last line: lines are short, so a
+    // sixteenth of a chunk ends nearly every one.
+    static constexpr std::size_t kLookAheadShare = 16;
+    static constexpr std::size_t kLeastLookAhead = 64;
+
+    static bool IsBreak(char c) { return c == kCr || c == kLf; }
+
+    // Reads from `offset` until `size` bytes or the end of the text (the
+    // end of the source or its first zero byte); gives the bytes of text
+    // and whether the text ends there.
+    std::pair<std::size_t, bool> ReadText(std::uint64_t offset, char* into, std::size_t size)
+    {
+        std::size_t got = 0;
+        bool atEnd = false;
+        while (got < size && !atEnd) {
+            const std::size_t n = source_.ReadAt(offset + got, into + got, size - got);
+            atEnd = n == 0;
+            got += n;
+        }
+        if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
+            return {static_cast<std::size_t>(static_cast<const char*>(zero) - into), true};
+        }
+        return {got, atEnd};
+    }
+
+    void FillSpan(Chunk& chunk, std::uint64_t from)
+    {
+        // One byte before the span says whether a line starts at its first.
+        const std::size_t lead = from == 0 ? 0 : 1;
+        const std::size_t wanted = lead + chunkBytes_ + lookAhead_;
+        chunk.bytes.resize(std::max(chunk.bytes.size(), wanted));
+        char* const begin = chunk.bytes.data();
+        const auto [got, textEnds] = ReadText(from - lead, begin, wanted);
+        const char* const end = begin + got;
+        const char* const spanLast = begin + lead + chunkBytes_ - 1;  // the span's last byte
+        // The first line that starts within the span: after the first break
+        // from the byte before it on, that break before the span's last byte.
+        const char* first = begin;
+        if (lead != 0) {
+            const char* const stop = std::min(spanLast, end);
+            first = FindBreak(begin, stop);
+            if (first == stop) {
+                chunk.last = textEnds && end <= spanLast + 1;  // no line starts here
+                return;
+            }
+            ++first;
+        }
+        // The last line runs to the first break from the span's last byte on.
+        const char* const lastBreak = spanLast < end ? FindBreak(spanLast, end) : end;
+        if (lastBreak != end || textEnds) {
+            const char* const stop = lastBreak == end ? end : lastBreak + 1;
+            chunk.start = static_cast<std::size_t>(first - begin);
+            chunk.size = static_cast<std::size_t>(stop - first);
+            chunk.last = textEnds && stop == end;
+            return;
+        }
+        // The last line goes on past what was read: the lines before it
+        // stay, and it is read on from the file as it streams by.
+        const char* lineStart = spanLast;
+        while (lineStart != first && !IsBreak(lineStart[-1])) {
+            --lineStart;
+        }
+        const auto whole = static_cast<std::size_t>(lineStart - first);
+        std::memmove(begin, first, whole);
+        LongLineMatcher matcher(pattern_);
+        matcher.Feed(lineStart, end);
+        std::uint64_t at = from - lead + got;
+        char* const room = begin + whole;
+        const std::size_t roomBytes = wanted - whole;  // at least the look-ahead
+        for (;;) {
+            const auto [n, ends] = ReadText(at, room, roomBytes);
+            at += n;
+            const char* const stop = FindBreak(room, room + n);
+            if (!matcher.Done()) {
+                matcher.Feed(room, stop);
+            }
+            if (stop != room + n) {
+                break;  // the line ends at its break; what follows is the next chunk's
+            }
+            if (ends) {
+                chunk.last = true;
+                break;
+            }
+        }
+        const std::string line = matcher.Finish();
+        chunk.bytes.resize(std::max(chunk.bytes.size(), whole + line.size()));
+        std::copy(line.begin(), line.end(), chunk.bytes.begin() + static_cast<std::ptrdiff_t>(whole));
+        chunk.size = whole + line.size();
+    }
+
+    ByteSource& source_;
+    std::size_t chunkBytes_;
+    std::size_t lookAhead_;
+    ListPattern pattern_;
+    PointMoments* moments_;
+    std::atomic<bool> done_{false};
+    bool sawText_ = false;
+};
+
 template <typename Sums>
 void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly = false)
 {
@@ -321,16 +446,16 @@ void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly
 }
 
 // Reads and adds up the chunks from the one already filled on.
-template <typename Sums>
-void ReadOnThisThread(ChunkReader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats)
+template <typename Reader, typename Sums>
+void ReadOnThisThread(Reader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
-    for (;;) {
-        ParseChunk(chunk, pattern, false, kTakesExactParts<Sums>);
+    for (std::size_t sequence = 1;; ++sequence) {
+        ParseChunk(chunk, pattern, kTakesExactParts<Sums>);
         AddChunk(chunk, sums, stats);
         if (reader.Done()) {
             return;
         }
-        reader.Fill(chunk);
+        reader.Fill(chunk, sequence);
     }
 }
 
@@ -338,23 +463,27 @@ void ReadOnThisThread(ChunkReader& reader, Chunk& chunk, ListPattern pattern, Su
 // then read their chunk's lines at the same time; the calling thread adds
 // the chunks up in order. A ring of chunks bounds what is in flight: a
 // reader waits for its chunk until the sums are done with the one before.
-template <typename Sums>
+template <typename Reader, typename Sums>
 class ParallelReading {
 public:
     // Goes on from the text's first chunk, filled on the calling thread.
-    ParallelReading(ChunkReader& reader, ListPattern pattern, unsigned threads, Chunk first)
+    ParallelReading(Reader& reader, ListPattern pattern, unsigned threads, Chunk first)
         : reader_(reader),
           pattern_(pattern),
           ring_(kChunksPerReader * threads + kSpareChunks),
           state_(ring_.size(), State::Free),
           lanesDone_(ring_.size(), 0),
+          slotTurn_(ring_.size()),
           wasRead_(ring_.size()),
           wasFreed_(ring_.size())
     {
         ring_[0] = std::move(first);
-        ParseChunk(ring_[0], pattern_, true, kTakesExactParts<Sums>);
+        ParseChunk(ring_[0], pattern_, kTakesExactParts<Sums>);
         ring_[0].sequence = 0;
         state_[0] = State::Read;
+        for (std::size_t slot = 0; slot < ring_.size(); ++slot) {
+            slotTurn_[slot] = slot == 0 ? ring_.size() : slot;
+        }
         next_ = 1;
         workers_.reserve(threads);
         for (unsigned i = 0; i < threads; ++i) {
@@ -503,26 +632,35 @@ private:
     void Work()
     {
         for (;;) {
-            std::unique_lock turn(readMutex_);
+            std::unique_lock turn(readMutex_, std::defer_lock);
+            if constexpr (!Reader::kSideBySide) {
+                turn.lock();
+            }
             if (reader_.Done()) {
                 return;
             }
             const std::size_t sequence = next_++;
             const std::size_t slot = sequence % ring_.size();
             {
+                // Readers side by side may reach a slot out of turn: each
+                // waits for the chunk a round before its own to be added.
                 std::unique_lock lock(stateMutex_);
-                wasFreed_[slot].wait(lock, [&] { return state_[slot] == State::Free || cancelled_; });
+                wasFreed_[slot].wait(
+                    lock, [&] { return (state_[slot] == State::Free && slotTurn_[slot] == sequence) || cancelled_; });
                 if (cancelled_) {
                     return;
                 }
                 state_[slot] = State::Reading;
+                slotTurn_[slot] = sequence + ring_.size();
             }
             Chunk& chunk = ring_[slot];
-            reader_.Fill(chunk);
+            reader_.Fill(chunk, sequence);
             chunk.sequence = sequence;
-            turn.unlock();
+            if (turn.owns_lock()) {
+                turn.unlock();
+            }
             try {
-                ParseChunk(chunk, pattern_, true, kTakesExactParts<Sums>);
+                ParseChunk(chunk, pattern_, kTakesExactParts<Sums>);
             } catch (...) {
                 chunk.readError = std::current_exception();  // memory for the numbers ran short
             }
@@ -534,12 +672,13 @@ private:
         }
     }
 
-    ChunkReader& reader_;
+    Reader& reader_;
     ListPattern pattern_;
     std::vector<Chunk> ring_;
     std::vector<State> state_;
     std::vector<int> lanesDone_;
-    std::size_t next_ = 0;
+    std::vector<std::size_t> slotTurn_;  // the sequence each slot takes next
+    std::atomic<std::size_t> next_ = 0;
     bool cancelled_ = false;
     std::mutex readMutex_;
     std::mutex stateMutex_;
@@ -550,6 +689,24 @@ private:
     std::vector<std::thread> workers_;
 };
 
+template <typename Reader, typename Sums>
+bool ReadChunks(Reader& reader, const ListReadOptions& options, ListPattern pattern, Sums& sums, ListReadStats& stats)
+{
+    const unsigned threads = ThreadsFor(options.threads);
+    Chunk first;
+    reader.Fill(first, 0);
+    // A text that ends within its first chunk, like most of many small files
+    // in one call, is read on this thread: starting threads for it would
+    // cost more than reading it.
+    if (threads == 1 || reader.Done()) {
+        ReadOnThisThread(reader, first, pattern, sums, stats);
+    } else {
+        ParallelReading<Reader, Sums> reading(reader, pattern, threads, std::move(first));
+        reading.AddUp(sums, stats);
+    }
+    return reader.SawText();
+}
+
 // Gives false when the text was empty.
 template <typename Sums>
 bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern pattern, Sums& sums,
@@ -559,21 +716,13 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
     if (options.inertia != nullptr) {
         *options.inertia = PointMoments{};
     }
-    ChunkReader reader(source, options.chunkBytes, pattern,
-                       pattern == ListPattern::PointMass ? options.inertia : nullptr);
-    const unsigned threads = ThreadsFor(options.threads);
-    Chunk first;
-    reader.Fill(first);
-    // A text that ends within its first chunk, like most of many small files
-    // in one call, is read on this thread: starting threads for it would
-    // cost more than reading it.
-    if (threads == 1 || reader.Done()) {
-        ReadOnThisThread(reader, first, pattern, sums, stats);
-    } else {
-        ParallelReading<Sums> reading(reader, pattern, threads, std::move(first));
-        reading.AddUp(sums, stats);
+    PointMoments* const moments = pattern == ListPattern::PointMass ? options.inertia : nullptr;
+    if (source.ReadsAnywhere()) {
+        PlacedReader reader(source, options.chunkBytes, pattern, moments);
+        return ReadChunks(reader, options, pattern, sums, stats);
     }
-    return reader.SawText();
+    ChunkReader reader(source, options.chunkBytes, pattern, moments);
+    return ReadChunks(reader, options, pattern, sums, stats);
 }
 
 template <typename Sums>

@@ -1,11 +1,11 @@
 // The two list calculations over list files of any size, streamed and read on
 // every core.
 //
-// A file's bytes are cut into chunks at line breaks as they arrive; the
-// chunks are read in parallel (the numbers of each line), and the sums are
-// added on one thread in line order, so every thread count gives the same
-// bits. The load step's line rules apply, with no capacity limit and a few
-// megabytes in flight.
+// A stream's bytes are cut into chunks at line breaks as they arrive, a
+// file's chunks are read side by side, each from its own place; the chunks
+// are read in parallel (the numbers of each line), and the sums are added on
+// one thread in line order, so every thread count gives the same bits. The load step's line rules apply, with no
+// capacity limit and a few megabytes in flight.
 #pragma once
 
 #include "calc/lists/list_lines.h"
@@ -51,6 +51,13 @@ public:
     // Fills up to `size` bytes and gives how many; 0 at the end. Throws
     // EFOpenError when the bytes cannot be read.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+
+    // True when ReadAt works: the bytes stay where they are (a file), so
+    // that the readers need not take turns at the source.
+    virtual bool ReadsAnywhere() const { return false; }
+    // Fills up to `size` bytes from `offset` on and gives how many; 0 past
+    // the end. Called from several threads at once; throws as Read does.
+    virtual std::size_t ReadAt(std::uint64_t /*offset*/, char* /*buffer*/, std::size_t /*size*/) { return 0; }
 };
 
 // A file's lines as the load step gives them: cut at CR LF, a lone CR and a

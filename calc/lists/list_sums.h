@@ -11,6 +11,8 @@
 #include "calc/number/number_text.h"
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -22,12 +24,9 @@ inline constexpr char kCr = '\r';
 inline constexpr char kLf = '\n';
 
 // The numbers of the lines that took part, one column per pattern number.
-// The products of mass and coordinate may come along, worked out while the
-// lines were read; without them the sums work them out.
 // The exact sums of a piece's lines may come instead, for the exact sums.
 struct Columns {
     std::array<double*, kMaxNumbersPerLine> column{};
-    std::array<const Working*, 3> products{};
     const ExactSum* exact = nullptr;
 };
 
@@ -49,6 +48,35 @@ inline void AddExactly(ListPattern pattern, const LineNumbers& numbers, ExactPar
     }
 }
 
+// Whether r, the sum of two doubles a and b rounded once to a double, is
+// also what the working type gives: the sum rounded to working precision and
+// that rounded to a double. The two differ only where the exact sum a + b =
+// r + e lies within a working-precision step of half-way between two
+// doubles, where the second rounding meets a tie the first one made; near a
+// power of two the doubles below are half as far apart, and near the range's
+// ends the two-sum's steps could overflow, so those go the working type's way
+// too, as do infinities and NaNs. The running sum's chain is then one double
+// addition a line; the test beside it is off the chain.
+inline bool RoundsOnceAlike(double a, double b, double r)
+{
+    constexpr double kLarge = 0x1p1020;
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+    constexpr std::uint64_t kExponent = std::uint64_t{0x7ff} << 52;
+    const double bPart = r - a;
+    const double e = (a - (r - bPart)) + (b - bPart);  // exact: a + b == r + e
+    const auto bits = std::bit_cast<std::uint64_t>(r);
+    // Half the distance between the doubles around r; the working type's
+    // step is 2^-11 of their distance, so a margin of 2^-10 of it is safe.
+    const double half = std::bit_cast<double>(bits & kExponent) * 0x1p-53;
+    const bool inRange = std::fabs(r) < kLarge && std::fabs(a) < kLarge;
+    const bool farFromHalfWay = std::fabs(e) < half * (1.0 - 0x1p-10) && (bits & kFraction) != 0;
+    // Worked out without branches: whether a sum is exact is as random as
+    // its digits, and a branch on it would be mispredicted at every other
+    // line.
+    return static_cast<bool>(static_cast<int>(inRange) &
+                             (static_cast<int>(farFromHalfWay) | static_cast<int>(e == 0.0)));
+}
+
 class TorqueSum {
 public:
     // One running sum: one thread adds it up.
@@ -58,9 +86,19 @@ public:
     void Add(const Columns& c, std::size_t lines)
     {
         const double* const torques = c.column[0];
+        double sum = sum_;
         for (std::size_t i = 0; i < lines; ++i) {
-            StoreQuantity(sum_, orvikal::Add(torques[i], sum_));
+            const double torque = torques[i];
+            const double once = torque + sum;
+            if (RoundsOnceAlike(torque, sum, once)) [[likely]] {
+                sum = once;
+            } else {
+                sum_ = sum;
+                StoreQuantity(sum_, orvikal::Add(torque, sum_));
+                sum = sum_;
+            }
         }
+        sum_ = sum;
         count_ += lines;
     }
 
@@ -164,8 +202,7 @@ private:
     {
         Axis& a = axes_[axis];
         try {
-            const Working product =
-                c.products[axis] != nullptr ? c.products[axis][i] : Multiply(c.column[3][i], c.column[axis][i]);
+            const Working product = Multiply(c.column[3][i], c.column[axis][i]);
             StoreQuantity(a.sum, orvikal::Add(product, a.sum));
             return true;
         } catch (const EMathError&) {

@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace orvikal {
@@ -34,21 +35,35 @@ using test_support::Bits;
 using test_support::Capture;
 using test_support::Outcome;
 
+// How a source is read: as a stream, or from any place as a file is.
+enum class Reads { InTurn, Anywhere };
+
 // A source that hands out at most `piece` bytes a read, as a pipe may.
 class TextSource final : public ByteSource {
 public:
-    explicit TextSource(std::string text, std::size_t piece = 1 << 20) : text_(std::move(text)), piece_(piece) {}
+    explicit TextSource(std::string text, std::size_t piece = 1 << 20, Reads reads = Reads::InTurn)
+        : text_(std::move(text)), piece_(piece), reads_(reads)
+    {
+    }
     std::size_t Read(char* buffer, std::size_t size) override
     {
-        const std::size_t n = std::min({size, piece_, text_.size() - at_});
-        std::copy_n(text_.data() + at_, n, buffer);
+        const std::size_t n = ReadAt(at_, buffer, size);
         at_ += n;
+        return n;
+    }
+    bool ReadsAnywhere() const override { return reads_ == Reads::Anywhere; }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        const std::size_t from = std::min<std::size_t>(offset, text_.size());
+        const std::size_t n = std::min({size, piece_, text_.size() - from});
+        std::copy_n(text_.data() + from, n, buffer);
         return n;
     }
 
 private:
     std::string text_;
     std::size_t piece_;
+    Reads reads_;
     std::size_t at_ = 0;
 };
 
@@ -70,10 +85,11 @@ Outcome LoadedAndPressed(const std::string& bytes, ListPattern pattern,
 
 template <typename Record>
 Outcome Streamed(const std::string& bytes, ListReadOptions options, std::size_t piece,
-                 ListFailure (*stream)(ByteSource&, const ListReadOptions&, Record&, ListReadStats&))
+                 ListFailure (*stream)(ByteSource&, const ListReadOptions&, Record&, ListReadStats&),
+                 Reads reads = Reads::InTurn)
 {
     return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
-        TextSource source(bytes, piece);
+        TextSource source(bytes, piece, reads);
         ListReadStats stats;
         const ListFailure failure = stream(source, options, record, stats);
         partRead = stats.partReadLines;
@@ -82,20 +98,25 @@ Outcome Streamed(const std::string& bytes, ListReadOptions options, std::size_t 
 }
 
 // Every thread count and chunk sizes from one byte up, each with reads of
-// a few bytes and of whole chunks, against the window over the same bytes.
+// a few bytes and of whole chunks, read as a stream and from any place,
+// against the window over the same bytes.
 void ExpectSameAsWindow(const std::string& bytes, const std::string& what)
 {
     const Outcome torque = LoadedAndPressed<DintSumRecord>(bytes, ListPattern::Torque, &DintSum);
     const Outcome centroid = LoadedAndPressed<CentroidRecord>(bytes, ListPattern::PointMass, &Centroid);
-    for (const unsigned threads : {1U, 2U, 3U, 8U}) {
-        for (const std::size_t chunk :
-             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
-            for (const std::size_t piece : {std::size_t{5}, std::size_t{1} << 20}) {
-                const ListReadOptions options{threads, chunk};
-                const std::string where = what + ", " + std::to_string(threads) + " threads, chunks of " +
-                                          std::to_string(chunk) + ", reads of " + std::to_string(piece);
-                EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, piece, &StreamDintSum), torque) << where;
-                EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, piece, &StreamCentroid), centroid) << where;
+    for (const Reads reads : {Reads::InTurn, Reads::Anywhere}) {
+        for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+            for (const std::size_t chunk :
+                 {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
+                for (const std::size_t piece : {std::size_t{5}, std::size_t{1} << 20}) {
+                    const ListReadOptions options{threads, chunk};
+                    const std::string where = what + (reads == Reads::Anywhere ? ", from any place" : ", in turn") +
+                                              ", " + std::to_string(threads) + " threads, chunks of " +
+                                              std::to_string(chunk) + ", reads of " + std::to_string(piece);
+                    EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, piece, &StreamDintSum, reads), torque) << where;
+                    EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, piece, &StreamCentroid, reads), centroid)
+                        << where;
+                }
             }
         }
     }
@@ -196,8 +217,10 @@ TEST(StreamList, ExactSumsAreTheSameForEveryThreadCountAndChunkSize)
                 const ListReadOptions options{threads, chunk, true};
                 const std::string where = "random list " + std::to_string(i) + ", " + std::to_string(threads) +
                                           " threads, chunks of " + std::to_string(chunk);
-                EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, 5, &StreamDintSum), torque) << where;
-                EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, 5, &StreamCentroid), centroid) << where;
+                for (const Reads reads : {Reads::InTurn, Reads::Anywhere}) {
+                    EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, 5, &StreamDintSum, reads), torque) << where;
+                    EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, 5, &StreamCentroid, reads), centroid) << where;
+                }
             }
         }
     }
@@ -350,9 +373,41 @@ TEST(StreamList, ReadsAFileLargerThanTheListCapacity)
 // copies of `body`, then `tail`.
 class MadeUpSource final : public ByteSource {
 public:
-    MadeUpSource(std::string head, std::string body, std::uint64_t count, std::string tail)
-        : head_(std::move(head)), body_(std::move(body)), count_(count), tail_(std::move(tail))
+    MadeUpSource(std::string head, std::string body, std::uint64_t count, std::string tail, Reads reads = Reads::InTurn)
+        : head_(std::move(head)),
+          body_(std::move(body)),
+          count_(count),
+          tail_(std::move(tail)),
+          reads_(reads),
+          bodyBytes_(body_.size() * count)
     {
+    }
+    bool ReadsAnywhere() const override { return reads_ == Reads::Anywhere; }
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
+    {
+        std::size_t n = 0;
+        for (std::uint64_t at = offset; n < size; at = offset + n) {
+            const char* from = nullptr;
+            std::size_t left = 0;
+            if (at < head_.size()) {
+                from = head_.data() + at;
+                left = head_.size() - at;
+            } else if (at - head_.size() < bodyBytes_) {
+                const std::uint64_t inBody = (at - head_.size()) % body_.size();
+                from = body_.data() + inBody;
+                left = body_.size() - inBody;
+            } else if (at - head_.size() - bodyBytes_ < tail_.size()) {
+                const std::uint64_t inTail = at - head_.size() - bodyBytes_;
+                from = tail_.data() + inTail;
+                left = tail_.size() - inTail;
+            } else {
+                break;
+            }
+            const std::size_t take = std::min(size - n, left);
+            std::copy_n(from, take, buffer + n);
+            n += take;
+        }
+        return n;
     }
     std::size_t Read(char* buffer, std::size_t size) override
     {
@@ -383,6 +438,8 @@ private:
     std::string body_;
     std::uint64_t count_;
     std::string tail_;
+    Reads reads_;
+    std::uint64_t bodyBytes_;
     int part_ = 0;
     std::size_t at_ = 0;
 };
@@ -424,20 +481,23 @@ TEST(StreamList, ReadsALineLongerThanAnyChunkInBoundedMemory)
     const std::string exponent = "e-" + std::to_string(kZeroBlocks * zeros.size());
     const Outcome expected =
         LoadedAndPressed<CentroidRecord>("2,2,3,4\r\n1,1,1,1\r\n", ListPattern::PointMass, &Centroid);
-    for (const unsigned threads : {1U, 4U}) {
+    for (const auto [threads, reads] : {std::pair{1U, Reads::InTurn}, std::pair{4U, Reads::InTurn},
+                                        std::pair{1U, Reads::Anywhere}, std::pair{4U, Reads::Anywhere}}) {
         const bool measured = !kAddressSanitizer && ResetPeakResident();
         const std::size_t before = PeakResidentBytes();
         const Outcome streamed = Capture<CentroidRecord>([&](CentroidRecord& record, std::uint64_t& partRead) {
             MadeUpSource source("2", zeros, kZeroBlocks,
-                                exponent + ",2,3," + std::string(1 << 20, ' ') + "4\r\n1,1,1,1\r\n");
+                                exponent + ",2,3," + std::string(1 << 20, ' ') + "4\r\n1,1,1,1\r\n", reads);
             ListReadStats stats;
             const ListFailure failure = StreamCentroid(source, {threads}, record, stats);
             partRead = stats.partReadLines;
             return failure;
         });
-        EXPECT_EQ(streamed, expected) << threads << " threads";
+        const std::string where =
+            std::to_string(threads) + (reads == Reads::Anywhere ? " threads, from any place" : " threads");
+        EXPECT_EQ(streamed, expected) << where;
         if (measured) {
-            EXPECT_LT(PeakResidentBytes() - before, std::size_t{32} << 20) << threads << " threads";
+            EXPECT_LT(PeakResidentBytes() - before, std::size_t{32} << 20) << where;
         }
     }
 }

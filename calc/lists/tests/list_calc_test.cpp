@@ -252,6 +252,55 @@ TEST(MatchLine, EveryNumberMatchesFromChars)
     }
 }
 
+// A run of digits of any length, cut by any byte or by the end of the line
+// with more digits right behind it in memory, reads as its own digits and
+// no others.
+TEST(MatchLine, ADigitRunEndsAtTheFirstOtherByteOrTheLineEnd)
+{
+    std::mt19937_64 random(8);
+    for (int stop = 0; stop < 256; ++stop) {
+        const char after = static_cast<char>(stop);
+        if ((after >= '0' && after <= '9') || after == '.' || after == 'e' || after == 'E') {
+            continue;  // bytes that go on with the number
+        }
+        for (int intDigits = 0; intDigits <= 20; ++intDigits) {
+            for (const int fracDigits : {-1, 0, 1, 7, 8, 9, 15, 16, 17}) {
+                std::string number;
+                for (int i = 0; i < intDigits; ++i) {
+                    number += static_cast<char>('1' + random() % 9);
+                }
+                if (fracDigits >= 0) {
+                    number += '.';
+                    for (int i = 0; i < fracDigits; ++i) {
+                        number += static_cast<char>('0' + random() % 10);
+                    }
+                }
+                if (number.empty()) {
+                    continue;  // blanks and signs before a number are read past
+                }
+                const bool isNumber = intDigits > 0 || fracDigits > 0;
+                double expected = 0.0;
+                if (isNumber) {
+                    std::from_chars(number.data(), number.data() + number.size(), expected);
+                }
+                // The same number cut by the byte, and cut by the line's end
+                // with digits after it in memory.
+                std::string cut = number;
+                cut += after;
+                cut += "12345678";
+                std::string memory = number;
+                memory += "98765432109876543210";
+                for (const std::string_view line :
+                     {std::string_view(cut), std::string_view(memory).substr(0, number.size())}) {
+                    LineNumbers numbers;
+                    ASSERT_EQ(MatchLine(line, ListPattern::Torque, numbers), isNumber ? 1 : 0) << number << " " << stop;
+                    ASSERT_EQ(Bits(numbers[0]), Bits(expected)) << number << " " << stop;
+                }
+            }
+        }
+    }
+}
+
 TEST(MatchLine, PointMassPatternNeedsACommaRightAfterEachNumber)
 {
     ExpectMatches({
