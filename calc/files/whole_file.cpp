@@ -766,7 +766,9 @@ void SetSaveStepHook(SaveStepHook hook)
     StepHook() = std::move(hook);
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes)
+namespace {
+
+void SaveWholeFile(const std::string& path, std::string_view bytes)
 {
     const Place place = OpenPlace(path);
     struct stat entry {};
@@ -808,6 +810,17 @@ void WriteWholeFile(const std::string& path, std::string_view bytes)
         return;
     }
     SaveInPlace(place, found, info, bytes);
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    SaveWholeFile(path, bytes);
+    // A copy that an earlier save cut short left holds what the file held
+    // before it; offered back after this save, it would put an older list
+    // over the one just saved.
+    DiscardLeftoverCopy(path);
 }
 
 std::optional<std::string> LeftoverCopyOf(const std::string& path)

@@ -54,7 +54,12 @@ void LoadOfferingLeftover(QuestionService& questions, const std::string& path, c
         answer == Answer::First ? CopyAsLoaded(*copy, currentText()) : LoadListFile(path, currentText());
     copy.reset();
     show(std::move(loaded));
-    DiscardLeftoverCopy(path);
+    // A restored copy stays until the list is saved: the file itself may
+    // still hold a cut-short save's mix, and a window closed before the
+    // next save must find the copy again at the next load.
+    if (answer == Answer::Second) {
+        DiscardLeftoverCopy(path);
+    }
 }
 
 }  // namespace orvikal::ui

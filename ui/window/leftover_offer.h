@@ -23,9 +23,9 @@ using LoadedList = std::optional<std::string>;
 // Loads the list at `path` through `show`, which puts it in the box. Where a
 // save of that file left a copy of its old content, the user is asked first:
 // the copy (read by the load step's rules), the file as it is, or nothing
-// at all. The copy goes only once the user has chosen and `show` has
-// returned; a cancel, a failed read or a throwing `show` leaves it for the
-// next load. `currentText` gives the box's text as it would be saved, asked
+// at all. Declined (the file as it is), the copy goes once `show` has
+// returned; restored, it stays until the next save of the file removes it;
+// a cancel, a failed read or a throwing `show` leaves it for the next load. `currentText` gives the box's text as it would be saved, asked
 // for once and let go before `show` runs, so that a long list is not held
 // twice while it is shown.
 void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,

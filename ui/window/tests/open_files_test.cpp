@@ -255,7 +255,7 @@ private slots:
         QTest::addColumn<bool>("showThrows");
         QTest::addColumn<QByteArray>("shown");  // "-": nothing was shown
         QTest::addColumn<bool>("copyStays");
-        QTest::newRow("restored") << int(Answer::First) << false << QByteArray("1\r\n2\r\n3\r\n") << false;
+        QTest::newRow("restored") << int(Answer::First) << false << QByteArray("1\r\n2\r\n3\r\n") << true;
         QTest::newRow("loaded as it is") << int(Answer::Second) << false << QByteArray("9\r\n8\r\n3\r\n") << false;
         QTest::newRow("cancelled") << int(Answer::Cancel) << false << QByteArray("-") << true;
         QTest::newRow("restored, the box fails") << int(Answer::First) << true << QByteArray("1\r\n2\r\n3\r\n") << true;
@@ -314,7 +314,28 @@ private slots:
             [&](const LoadedList& loaded) { got = loaded; });
         QVERIFY(got.has_value());
         QVERIFY(!got->has_value());
+        QVERIFY(LeftoverCopyOf(path).has_value());
+    }
+
+    // Restored and then closed unsaved, the list must be offered again: the
+    // file still holds the cut-short save's mix. The next save ends that.
+    void ARestoredCopyStaysUntilTheNextSave()
+    {
+        const std::string path = Path("list.txt");
+        WriteFile(path, "1\n2\n3\n");
+        CutSaveShort(path, "9\n8\n");
+        for (int load = 0; load < 2; ++load) {
+            questions_.answers = {Answer::First};
+            LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText, [](const LoadedList&) {});
+            QCOMPARE(questions_.asked.size(), std::size_t(load + 1));
+        }
+        // With its other name gone the file is replaced, not written in
+        // place, and that save makes no copy of its own to remove.
+        QCOMPARE(::unlink((path + ".other").c_str()), 0);
+        WriteWholeFile(path, "1\r\n2\r\n3\r\n");
         QVERIFY(!LeftoverCopyOf(path).has_value());
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText, [](const LoadedList&) {});
+        QCOMPARE(questions_.asked.size(), std::size_t{2});
     }
 };
 
