@@ -209,7 +209,7 @@ private:
     void Load(ListGroup group);
     // The load step of a chosen file into the group's list box.
     void LoadFile(ListGroup group, const QString& fileName);
-    QPlainTextEdit& Memo(ListGroup group) const;
+    ListBox& Memo(ListGroup group) const;
     // The encoding of the file last loaded into the group's list, in which
     // it is saved.
     ListEncoding& Encoding(ListGroup group);
