@@ -460,10 +460,17 @@ bool ListBox::DeleteByKey(const QKeyEvent& event)
         return false;
     }
     QTextCursor cursor = textCursor();
-    if (cursor.hasSelection()) {
+    // A selection of no more than a seam selects nothing of the line: the
+    // key acts as at the caret.
+    const QTextBlock after = document()->findBlock(cursor.selectionEnd());
+    const bool onlySeam = cursor.selectionEnd() - cursor.selectionStart() == 1 &&
+                          after.position() == cursor.selectionEnd() && IsSeam(after);
+    if (cursor.hasSelection() && !onlySeam) {
         cursor.removeSelectedText();
         setTextCursor(cursor);
     } else {
+        cursor.clearSelection();
+        setTextCursor(cursor);
         RemoveLogically(forward, removal);
     }
     ensureCursorVisible();

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -27,7 +28,7 @@ using namespace orvikal::ui;
 namespace {
 
 constexpr qsizetype kShortPiece = 7;
-constexpr int kSeeds = 8;
+constexpr int kSeeds = 12;
 constexpr int kStepsPerSeed = 600;
 
 // The list unpieced: one paragraph per line, edited with Qt's own rules.
@@ -121,7 +122,7 @@ QString Structure(const ListBox& box)
 const QString kPieces[] = {QStringLiteral("1.5"), QStringLiteral(","),  QStringLiteral(" "),
                            QStringLiteral("x"),   QStringLiteral("中"), QStringLiteral("\u2060"),
                            QStringLiteral("\uFEFF"), QStringLiteral("-7e3"), QStringLiteral("22"),
-                           QStringLiteral("\u00A0")};
+                           QStringLiteral("\u00A0"), QStringLiteral("\U0001F600"), QStringLiteral("e\u0301")};
 
 class RandomLists {
 public:
@@ -255,7 +256,9 @@ private:
         switch (random_.Below(24)) {
         case 0:
         case 1: {
-            const QString typed = kPieces[random_.Below(static_cast<int>(std::size(kPieces)))].left(1);
+            const QString piece = kPieces[random_.Below(static_cast<int>(std::size(kPieces)))];
+            // A character of two units is typed whole.
+            const QString typed = piece.left(piece[0].isHighSurrogate() ? 2 : 1);
             Typed(typed);
             model_.Insert(typed);
             return "type " + typed;
@@ -332,11 +335,11 @@ private:
             return "menu Cut";
         case 16:
             Key(Qt::Key_V, Qt::ControlModifier);
-            model_.Insert(clipboard.text());
+            Pasted();
             return "Ctrl+V";
         case 17:
             Trigger("edit-paste");
-            model_.Insert(clipboard.text());
+            Pasted();
             return "menu Paste";
         case 18:
             clipboard.setText(random_.Below(4) == 0 ? random_.List() : random_.Foreign());
@@ -362,7 +365,10 @@ private:
             QInputMethodEvent commit;
             commit.setCommitString(text);
             QApplication::sendEvent(&box_, &commit);
-            model_.Insert(text);
+            // An empty commit only ends a composition.
+            if (!text.isEmpty()) {
+                model_.Insert(text);
+            }
             return "input method commits " + text;
         }
         case 22:
@@ -396,6 +402,15 @@ private:
 
     // A copy takes the selected text, even where what is selected is no
     // more than a seam: then nothing.
+    // A paste with nothing on the clipboard does nothing.
+    void Pasted()
+    {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (data != nullptr && data->hasText()) {
+            model_.Insert(data->text());
+        }
+    }
+
     void ExpectClipboard()
     {
         if (box_.textCursor().hasSelection()) {
@@ -441,25 +456,26 @@ private slots:
             steps.TakeSelection();
             for (int step = 0; step < kStepsPerSeed; ++step) {
                 const QTextCursor was = box.textCursor();
-                const QString at = QStringLiteral(" from %1..%2 (%3..%4 in %5)")
-                                       .arg(box.LogicalPosition(was.anchor()))
-                                       .arg(box.LogicalPosition(was.position()))
-                                       .arg(was.anchor())
-                                       .arg(was.position())
-                                       .arg(Structure(box)) +
-                                   " of\n" + model.Text() + "\n";
+                const QString structure = Structure(box);
+                const QString at = QStringLiteral(" at %1..%2").arg(box.LogicalPosition(was.anchor()))
+                                       .arg(box.LogicalPosition(was.position()));
                 const QString name = steps.Run();
                 const QString where = QStringLiteral("seed %1, step %2 (%3)").arg(seed).arg(step).arg(name) + at;
                 const QString expected = model.Text();
+                if (box.LogicalText() != expected) {
+                    // The whole story, too long for a test message.
+                    std::fprintf(stderr, "%s\nbefore: %s (%d..%d)\nafter: %s\nbox:\n%s\nmodel:\n%s\n",
+                                 qPrintable(where), qPrintable(structure), was.anchor(), was.position(),
+                                 qPrintable(Structure(box)), qPrintable(box.LogicalText()), qPrintable(expected));
+                }
                 QVERIFY2(steps.Failure().isEmpty(), qPrintable(where + ": " + steps.Failure()));
-                QVERIFY2(box.LogicalText() == expected,
-                         qPrintable(where + ": box has\n" + box.LogicalText() + "\nmodel has\n" + expected));
+                QVERIFY2(box.LogicalText() == expected, qPrintable(where + ": the box's text is not the model's"));
                 QVERIFY2(VisibleText(box) == expected, qPrintable(where + ": shown " + VisibleText(box)));
                 const BoxBytes bytes(box);
                 QVERIFY2(QByteArray(bytes.Text().data(), static_cast<qsizetype>(bytes.Text().size())) ==
-                             expected.toUtf8(),
+                             expected.toLocal8Bit(),
                          qPrintable(where + ": calculated bytes differ"));
-                QVERIFY2(ListText(box) == QString(expected).replace(u'\n', QStringLiteral("\r\n")).toStdString(),
+                QVERIFY2(ListText(box) == QString(expected).replace(u'\n', QStringLiteral("\r\n")).toLocal8Bit().toStdString(),
                          qPrintable(where + ": saved bytes differ"));
                 QVERIFY2(QApplication::clipboard()->text() == steps.Clipboard(),
                          qPrintable(where + ": clipboard has " + QApplication::clipboard()->text() + ", model " +
