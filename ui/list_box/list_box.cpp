@@ -334,6 +334,22 @@ void ListBox::insertPlainText(const QString& text)
     InsertText(text);
 }
 
+// Typed characters that fit their piece go in as Qt types them, so a run
+// of them is undone at once.
+void ListBox::TypeText(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    const bool plain = !cursor.hasSelection() && cursor.block().length() + text.size() <= piece_ &&
+                       std::none_of(text.begin(), text.end(), IsIncomingBreak) && !text.contains(QChar(kZeroCharacter));
+    if (!plain) {
+        InsertText(text);
+        return;
+    }
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 void ListBox::InsertText(QStringView text)
 {
     QTextCursor cursor = textCursor();
@@ -599,7 +615,7 @@ void ListBox::keyPressEvent(QKeyEvent* event)
                                return c.category() == QChar::Other_Control && !IsIncomingBreak(c);
                            });
         if (typed) {
-            InsertText(text);
+            TypeText(text);
             event->accept();
             return;
         }

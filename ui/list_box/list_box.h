@@ -116,6 +116,7 @@ private:
     void RemoveLogically(bool forward, int removal);
     void RemoveToLineEnd(QTextCursor& cursor);
     void InsertLine(QTextCursor& cursor, QStringView line);
+    void TypeText(const QString& text);
     void SayZeroLeftOut();
     void Mend(int from, int removed, int added);
 

@@ -181,12 +181,17 @@ public:
         const int undoSteps = undoLevels_;
         const QString before = model_.Text();
         edited_ = true;
+        typed_ = false;
         const QString name = Step();
         if (edited_) {
             // An edit that took more than one undo step shows when it is
             // undone: the model's text before it must come back at once.
             if (undoLevels_ > undoSteps) {
                 undo_.push_back(before);
+                redo_.clear();
+            } else if (typed_ && !undo_.empty()) {
+                // Typed on where the last typing ended: one undo step takes
+                // the whole run back, as Qt's own typing does.
                 redo_.clear();
             } else if (model_.Text() != before) {
                 failure_ = QStringLiteral("an edit made no undo step");
@@ -261,6 +266,7 @@ private:
             const QString typed = piece.left(piece[0].isHighSurrogate() ? 2 : 1);
             Typed(typed);
             model_.Insert(typed);
+            typed_ = true;
             return "type " + typed;
         }
         case 2:
@@ -426,6 +432,7 @@ private:
     Model& model_;
     RandomLists& random_;
     bool edited_ = true;
+    bool typed_ = false;
     int undoLevels_ = 0;
     std::vector<QString> undo_;
     std::vector<QString> redo_;
