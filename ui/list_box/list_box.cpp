@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 namespace orvikal::ui {
@@ -478,9 +479,7 @@ bool ListBox::DeleteByKey(const QKeyEvent& event)
     QTextCursor cursor = textCursor();
     // A selection of no more than a seam selects nothing of the line: the
     // key acts as at the caret.
-    const QTextBlock after = document()->findBlock(cursor.selectionEnd());
-    const bool onlySeam = cursor.selectionEnd() - cursor.selectionStart() == 1 &&
-                          after.position() == cursor.selectionEnd() && IsSeam(after);
+    const bool onlySeam = OnlySeamBetween(cursor.selectionStart(), cursor.selectionEnd());
     if (cursor.hasSelection() && !onlySeam) {
         cursor.removeSelectedText();
         setTextCursor(cursor);
@@ -620,7 +619,25 @@ void ListBox::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // A step across a seam would only go from one piece's end to the next
+    // one's start, the same place in the line: it goes on by a character.
+    const bool step = event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::MoveToPreviousChar) ||
+                      event->matches(QKeySequence::SelectNextChar) ||
+                      event->matches(QKeySequence::SelectPreviousChar) || event->matches(QKeySequence::MoveToNextWord) ||
+                      event->matches(QKeySequence::MoveToPreviousWord) || event->matches(QKeySequence::SelectNextWord) ||
+                      event->matches(QKeySequence::SelectPreviousWord);
+    const int before = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
+    const int after = textCursor().position();
+    if (step && std::abs(after - before) == 1 && OnlySeamBetween(std::min(before, after), std::max(before, after))) {
+        QPlainTextEdit::keyPressEvent(event);
+    }
+}
+
+bool ListBox::OnlySeamBetween(int from, int to) const
+{
+    const QTextBlock after = document()->findBlock(to);
+    return to - from == 1 && after.position() == to && IsSeam(after);
 }
 
 void ListBox::inputMethodEvent(QInputMethodEvent* event)

@@ -117,6 +117,8 @@ private:
     void RemoveToLineEnd(QTextCursor& cursor);
     void InsertLine(QTextCursor& cursor, QStringView line);
     void TypeText(const QString& text);
+    // True when the two places are one piece's end and the next one's start.
+    bool OnlySeamBetween(int from, int to) const;
     void SayZeroLeftOut();
     void Mend(int from, int removed, int added);
 
