@@ -287,7 +287,7 @@ int ListBox::LogicalPosition(int position) const
     return position - seams;
 }
 
-void ListBox::SetList(QStringView text)
+void ListBox::SetList(QString text)
 {
     QTextDocument& document = *this->document();
     document.setUndoRedoEnabled(false);
@@ -295,33 +295,10 @@ void ListBox::SetList(QStringView text)
     {
         QTextCursor cursor(&document);
         cursor.beginEditBlock();
-        const bool grouped = text.count(u'\n') >= kGroupLinesFrom;
-        const qsizetype perParagraph = grouped ? kLinesPerParagraph : 1;
-        QString paragraph;
-        qsizetype line = 0;
-        for (qsizetype from = 0; from <= text.size(); ++line) {
-            qsizetype lf = text.indexOf(u'\n', from);
-            const qsizetype end = lf < 0 ? text.size() : lf;
-            const QStringView shown = text.sliced(from, end - from);
-            if (line > 0) {
-                if (line % perParagraph == 0) {
-                    cursor.insertText(paragraph);
-                    paragraph.clear();
-                    cursor.insertBlock(QTextBlockFormat());
-                } else {
-                    paragraph.append(QChar::LineSeparator);
-                }
-            }
-            if (shown.size() > piece_ || std::any_of(shown.begin(), shown.end(), IsIncomingBreak)) {
-                cursor.insertText(paragraph);
-                paragraph.clear();
-                InsertText(cursor, shown);
-            } else {
-                paragraph.append(shown);
-            }
-            from = end + 1;
+        if (!InsertWhole(cursor, text)) {
+            InsertInPieces(cursor, text);
         }
-        cursor.insertText(paragraph);
+        text.clear();
         cursor.endEditBlock();
     }
     document.setUndoRedoEnabled(true);
@@ -330,17 +307,87 @@ void ListBox::SetList(QStringView text)
     moveCursor(QTextCursor::Start);
 }
 
+// A list without long lines or other breaks than line feeds goes in with
+// one insertion, grouped where it is changed, without a copy.
+bool ListBox::InsertWhole(QTextCursor& cursor, QString& text) const
+{
+    qsizetype lines = 0;
+    qsizetype lineStart = 0;
+    qsizetype longest = 0;
+    bool plain = true;
+    const qsizetype size = text.size();
+    const QChar* const chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c == u'\n') {
+            longest = std::max(longest, i - lineStart);
+            lineStart = i + 1;
+            ++lines;
+        } else if (c < u' ' || c >= 0x2028) {
+            plain = plain && c != u'\r' && c != kZeroCharacter && !IsIncomingBreak(QChar(c));
+        }
+    }
+    longest = std::max(longest, size - lineStart);
+    if (!plain || longest > piece_) {
+        return false;
+    }
+    if (lines >= kGroupLinesFrom) {
+        qsizetype line = 0;
+        QChar* const out = text.data();
+        for (qsizetype i = 0; i < size; ++i) {
+            if (out[i] == u'\n' && ++line % kLinesPerParagraph != 0) {
+                out[i] = QChar::LineSeparator;
+            }
+        }
+    }
+    cursor.insertText(text);
+    return true;
+}
+
+void ListBox::InsertInPieces(QTextCursor& cursor, QStringView text)
+{
+    const bool grouped = text.count(u'\n') >= kGroupLinesFrom;
+    const qsizetype perParagraph = grouped ? kLinesPerParagraph : 1;
+    QString paragraph;
+    qsizetype line = 0;
+    for (qsizetype from = 0; from <= text.size(); ++line) {
+        const qsizetype lf = text.indexOf(u'\n', from);
+        const qsizetype end = lf < 0 ? text.size() : lf;
+        const QStringView shown = text.sliced(from, end - from);
+        if (line > 0) {
+            if (line % perParagraph == 0) {
+                cursor.insertText(paragraph);
+                paragraph.clear();
+                cursor.insertBlock(QTextBlockFormat());
+            } else {
+                paragraph.append(QChar::LineSeparator);
+            }
+        }
+        if (shown.size() > piece_ || std::any_of(shown.begin(), shown.end(), IsIncomingBreak) ||
+            shown.contains(QChar(kZeroCharacter))) {
+            cursor.insertText(paragraph);
+            paragraph.clear();
+            InsertText(cursor, shown);
+        } else {
+            paragraph.append(shown);
+        }
+        from = end + 1;
+    }
+    cursor.insertText(paragraph);
+}
+
 void ListBox::insertPlainText(const QString& text)
 {
     InsertText(text);
 }
 
-// Typed characters that fit their piece go in as Qt types them, so a run
-// of them is undone at once.
+// Typed characters go in as Qt types them, so a run of them is undone at
+// once. A piece may grow to twice its length so: cutting it at once would
+// lay out both halves again for each key.
 void ListBox::TypeText(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    const bool plain = !cursor.hasSelection() && cursor.block().length() + text.size() <= piece_ &&
+    const bool plain = !cursor.hasSelection() && cursor.block().length() + text.size() <= 2 * piece_ &&
                        std::none_of(text.begin(), text.end(), IsIncomingBreak) && !text.contains(QChar(kZeroCharacter));
     if (!plain) {
         InsertText(text);

@@ -79,7 +79,7 @@ public:
 
     // Replaces the whole text with `text` (line feeds for breaks), in
     // pieces, without undo history; the box counts as unmodified after.
-    void SetList(QStringView text);
+    void SetList(QString text);
     // Hide QPlainTextEdit's own, which know nothing of pieces or seams.
     void setPlainText(const QString& text) { SetList(text); }
     void insertPlainText(const QString& text);
@@ -116,6 +116,8 @@ private:
     void RemoveLogically(bool forward, int removal);
     void RemoveToLineEnd(QTextCursor& cursor);
     void InsertLine(QTextCursor& cursor, QStringView line);
+    bool InsertWhole(QTextCursor& cursor, QString& text) const;
+    void InsertInPieces(QTextCursor& cursor, QStringView text);
     void TypeText(const QString& text);
     // True when the two places are one piece's end and the next one's start.
     bool OnlySeamBetween(int from, int to) const;

@@ -145,6 +145,25 @@ bool SameMarks(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit:
     return true;
 }
 
+// The characters of the paragraphs from `first` to `last` and of the
+// pieces their lines go on in before and after, counted up to `enough`.
+qsizetype PiecesAround(const QTextBlock& first, const QTextBlock& last, qsizetype enough)
+{
+    qsizetype length = 0;
+    for (QTextBlock block = first; IsSeam(block) && block.previous().isValid() && length <= enough;) {
+        block = block.previous();
+        length += block.length();
+    }
+    for (QTextBlock block = first; block.isValid() && length <= enough; block = block.next()) {
+        length += block.length();
+        const bool past = block == last || block.blockNumber() > last.blockNumber();
+        if (past && (!block.next().isValid() || !IsSeam(block.next()))) {
+            break;
+        }
+    }
+    return length;
+}
+
 }  // namespace
 
 QString PartReadTip(int read, int wanted)
@@ -180,8 +199,16 @@ void ListMarks::Refresh()
     QWidget& viewport = *memo_.viewport();
     const QTextBlock first = memo_.cursorForPosition(QPoint(0, 0)).block();
     const QTextBlock last = memo_.cursorForPosition(QPoint(0, viewport.height())).block();
+    // Reading a line of millions of characters takes longer than a key may,
+    // so while one is on screen the marks wait for the typing to pause. The
+    // pieces' lengths tell, without a look at their text.
+    if (!waited_ && PiecesAround(first, last, kReadAtOnce) > kReadAtOnce) {
+        waited_ = true;
+        timer_->start(kPauseMs);
+        return;
+    }
+    waited_ = false;
     std::vector<WholeLine> lines;
-    qsizetype length = 0;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString paragraph = block.text();
         ForEachLineOf(paragraph, [&](qsizetype start, qsizetype count) {
@@ -190,20 +217,11 @@ void ListMarks::Refresh()
                 return;
             }
             lines.push_back(LineThrough(block, paragraph, start, count));
-            length += lines.back().text.size();
         });
         if (block == last) {
             break;
         }
     }
-    // Reading a line of millions of characters takes longer than a key may,
-    // so while one is on screen the marks wait for the typing to pause.
-    if (length > kReadAtOnce && !waited_) {
-        waited_ = true;
-        timer_->start(kPauseMs);
-        return;
-    }
-    waited_ = false;
     for (const WholeLine& line : lines) {
         if (!LinePartRead(line.text, pattern_)) {
             continue;

@@ -40,14 +40,34 @@ QByteArray Encoded(const QString& text, ListEncoding encoding)
     return encoder.encode(text);
 }
 
+// Each CR LF pair becomes a line feed, in place.
+void JoinCrLf(QString& text)
+{
+    const qsizetype size = text.size();
+    if (size == 0) {
+        return;
+    }
+    QChar* const chars = text.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] == u'\r' && i + 1 < size && chars[i + 1] == u'\n') {
+            continue;
+        }
+        chars[kept++] = chars[i];
+    }
+    text.truncate(kept);
+}
+
 // The bytes as text in the desktop's encoding, or in GB18030 when they are
-// not text in that one but come back from it unchanged.
-std::optional<ShownList> Decoded(const QByteArray& bytes)
+// not text in that one but come back from it unchanged; CR LF pairs as line
+// feeds.
+std::optional<ShownList> Decoded(QByteArrayView bytes)
 {
     QStringDecoder desktop(QStringDecoder::System,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = desktop.decode(bytes);
     if (!desktop.hasError()) {
+        JoinCrLf(text);
         return ShownList{std::move(text), ListEncoding::Desktop};
     }
     QStringDecoder legacy(kLegacyChinese, QStringDecoder::Flag::Stateless);
@@ -55,8 +75,11 @@ std::optional<ShownList> Decoded(const QByteArray& bytes)
         return std::nullopt;
     }
     text = legacy.decode(bytes);
-    if (legacy.hasError() || std::any_of(text.cbegin(), text.cend(), IsBinaryControl) ||
-        Encoded(text, ListEncoding::Gb18030) != bytes) {
+    if (legacy.hasError() || Encoded(text, ListEncoding::Gb18030) != bytes) {
+        return std::nullopt;
+    }
+    JoinCrLf(text);
+    if (std::any_of(text.cbegin(), text.cend(), IsBinaryControl)) {
         return std::nullopt;
     }
     return ShownList{std::move(text), ListEncoding::Gb18030};
@@ -111,14 +134,10 @@ std::uint64_t ListDigest(std::string_view listText)
 
 std::optional<ShownList> ShownText(std::string_view listText)
 {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(listText.size()));
-    std::size_t from = 0;
-    for (std::size_t crlf; (crlf = listText.find("\r\n", from)) != std::string_view::npos; from = crlf + 2) {
-        bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
-    }
-    bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
-    std::optional<ShownList> shown = Decoded(bytes);
+    // Decoded as it is and the pairs joined in the text: no copy of the
+    // bytes without their CRs.
+    std::optional<ShownList> shown =
+        Decoded(QByteArrayView(listText.data(), static_cast<qsizetype>(listText.size())));
     if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak)) {
         return std::nullopt;
     }

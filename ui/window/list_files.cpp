@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvikal::ui {
@@ -76,10 +77,10 @@ void TFrmMain::Clear(ListGroup group)
     });
 }
 
-void TFrmMain::ShowList(ListGroup group, const QString& shown, ListEncoding encoding)
+void TFrmMain::ShowList(ListGroup group, QString shown, ListEncoding encoding)
 {
     ReserveRoomToShow(shown);
-    Memo(group).SetList(shown);
+    Memo(group).SetList(std::move(shown));
     Encoding(group) = encoding;
 }
 
@@ -125,13 +126,13 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
         if (memo.HoldsLoaded(digest)) {
             return;
         }
-        const std::optional<ShownList> shown = ShownText(*loaded);
+        std::optional<ShownList> shown = ShownText(*loaded);
         if (!shown) {
             ThrowCannotOpen(path, "not text in the desktop's encoding");
         }
         loaded.reset();  // its room is the box's now
         Undo(group).Keep(Encoding(group));
-        ShowList(group, shown->text, shown->encoding);
+        ShowList(group, std::move(shown->text), shown->encoding);
         memo.MarkLoaded(digest);
         NameList(group, *ui_, fileName);
     });

@@ -216,7 +216,7 @@ private:
     // What Ctrl+Z in the group's list brings back after a Clear or a Load.
     ListUndo& Undo(ListGroup group) const;
     // A list the window puts into the box: a loaded file, a list brought back.
-    void ShowList(ListGroup group, const QString& shown, ListEncoding encoding);
+    void ShowList(ListGroup group, QString shown, ListEncoding encoding);
     // Brings the page forward, then the focus into the control as a command
     // puts it there: a single-line box selects its text, a list box keeps
     // its caret and selection.
