@@ -48,7 +48,6 @@ void WriteOneLine(const QString& path)
     }
 }
 
-
 // Milliseconds for one key typed at `position` and drawn.
 double KeyAt(QPlainTextEdit& memo, int position)
 {

@@ -71,7 +71,6 @@ void WritePointMassFile(const QString& path)
     }
 }
 
-
 // A line of /proc/self/status in bytes: VmRSS now, VmHWM the peak.
 double StatusBytes(const char* field)
 {
@@ -201,8 +200,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     window.repaint();
     const double allSeconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-    const double peakPerFileByte =
-        (StatusBytes("VmHWM:") - emptyWindow) / static_cast<double>(QFileInfo(path).size());
+    const double peakPerFileByte = (StatusBytes("VmHWM:") - emptyWindow) / static_cast<double>(QFileInfo(path).size());
 
     // The load alone against the load as it was, in a box of the same size.
     QPlainTextEdit oldBox;
@@ -263,8 +261,8 @@ int main(int argc, char** argv)
                 sameDigits ? "same" : "DIFFERENT", pressMet ? "met" : "MISSED");
     std::printf("%-42s EditTotalM %s, EditTotalCount %s\n", "window: results shown",
                 total->text().toLocal8Bit().constData(), count->text().toLocal8Bit().constData());
-    std::printf("%-42s %9.2fx the file <= %.1fx %s\n", "window: peak memory above the empty window",
-                peakPerFileByte, kMaxPeakPerFileByte, memoryMet ? "met" : "MISSED");
+    std::printf("%-42s %9.2fx the file <= %.1fx %s\n", "window: peak memory above the empty window", peakPerFileByte,
+                kMaxPeakPerFileByte, memoryMet ? "met" : "MISSED");
     std::printf("%-42s %9.3f s (before %.3f s) %.2fx <= %.1fx %s\n", "window: load 1e6 lines alone", loadNow,
                 loadBefore, loadShare, kMaxLoadShare, loadMet ? "met" : "MISSED");
     std::printf("%-42s %9.1f ms <= %.0f ms %s\n", "window: a key into 1e6 marked lines", markedKey,

@@ -107,8 +107,7 @@ std::vector<Piece> Cut(QStringView text, unsigned threads)
     qsizetype start = 0;
     for (qsizetype i = 1; i <= count && start < text.size(); ++i) {
         qsizetype end = i < count ? std::max(start, text.size() / count * i) : text.size();
-        while (end < text.size() &&
-               QChar::isLowSurrogate(text[end].unicode())) {
+        while (end < text.size() && QChar::isLowSurrogate(text[end].unicode())) {
             ++end;
         }
         pieces.push_back(Piece{text.sliced(start, end - start), 0, {}});

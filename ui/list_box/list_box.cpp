@@ -136,8 +136,7 @@ bool IsSeam(const QTextBlock& block)
 QString LogicalTextOf(const QTextDocument& document, int from, int to)
 {
     QString out;
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
-         block = block.next()) {
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
         if (block.position() > from && !IsSeam(block)) {
             out.append(u'\n');
         }
@@ -156,7 +155,8 @@ QString LogicalTextOf(const QTextDocument& document)
     return LogicalTextOf(document, 0, document.characterCount() - 1);
 }
 
-ListBox::ListBox(QWidget* parent, qsizetype pieceLength) : QPlainTextEdit(parent), piece_(std::max<qsizetype>(pieceLength, 2))
+ListBox::ListBox(QWidget* parent, qsizetype pieceLength)
+    : QPlainTextEdit(parent), piece_(std::max<qsizetype>(pieceLength, 2))
 {
     connect(document(), &QTextDocument::contentsChange, this, &ListBox::Mend);
 }
@@ -594,9 +594,9 @@ void ListBox::RemoveLogically(bool forward, int removal)
                 const auto mode = removal == kWord ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
                 target = forward ? layout.nextCursorPosition(static_cast<int>(at), mode)
                                  : layout.previousCursorPosition(static_cast<int>(at), mode);
-                const bool cutShort = (forward && lineEnd == text.size() && target == line.size() &&
-                                       window.continuesAfter) ||
-                                      (!forward && lineStart == 0 && target == 0 && window.continuesBefore);
+                const bool cutShort =
+                    (forward && lineEnd == text.size() && target == line.size() && window.continuesAfter) ||
+                    (!forward && lineStart == 0 && target == 0 && window.continuesBefore);
                 if (cutShort) {
                     continue;
                 }
@@ -655,11 +655,10 @@ void ListBox::keyPressEvent(QKeyEvent* event)
             return;
         }
         const QString text = event->text();
-        const bool typed = !text.isEmpty() &&
-                           (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0 &&
-                           std::none_of(text.begin(), text.end(), [](QChar c) {
-                               return c.category() == QChar::Other_Control && !IsIncomingBreak(c);
-                           });
+        const bool typed =
+            !text.isEmpty() && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0 &&
+            std::none_of(text.begin(), text.end(),
+                         [](QChar c) { return c.category() == QChar::Other_Control && !IsIncomingBreak(c); });
         if (typed) {
             TypeText(text);
             event->accept();
@@ -668,11 +667,11 @@ void ListBox::keyPressEvent(QKeyEvent* event)
     }
     // A step across a seam would only go from one piece's end to the next
     // one's start, the same place in the line: it goes on by a character.
-    const bool step = event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::MoveToPreviousChar) ||
-                      event->matches(QKeySequence::SelectNextChar) ||
-                      event->matches(QKeySequence::SelectPreviousChar) || event->matches(QKeySequence::MoveToNextWord) ||
-                      event->matches(QKeySequence::MoveToPreviousWord) || event->matches(QKeySequence::SelectNextWord) ||
-                      event->matches(QKeySequence::SelectPreviousWord);
+    const bool step =
+        event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::MoveToPreviousChar) ||
+        event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar) ||
+        event->matches(QKeySequence::MoveToNextWord) || event->matches(QKeySequence::MoveToPreviousWord) ||
+        event->matches(QKeySequence::SelectNextWord) || event->matches(QKeySequence::SelectPreviousWord);
     const int before = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
     const int after = textCursor().position();

@@ -78,7 +78,8 @@ WholeLine LineThrough(const QTextBlock& block, const QString& paragraph, qsizety
         return line;
     }
     for (const LinePart& part : line.parts) {
-        line.text.append(QStringView(part.block == block ? paragraph : part.block.text()).sliced(part.start, part.length));
+        line.text.append(
+            QStringView(part.block == block ? paragraph : part.block.text()).sliced(part.start, part.length));
     }
     return line;
 }

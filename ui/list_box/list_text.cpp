@@ -129,15 +129,15 @@ void GroupLongList(QString& shown)
 std::uint64_t ListDigest(std::string_view listText)
 {
     // The length first: a text cut short or grown never matches.
-    return std::hash<std::string_view>{}(listText) ^ (static_cast<std::uint64_t>(listText.size()) * 0x9E3779B97F4A7C15U);
+    return std::hash<std::string_view>{}(listText) ^
+           (static_cast<std::uint64_t>(listText.size()) * 0x9E3779B97F4A7C15U);
 }
 
 std::optional<ShownList> ShownText(std::string_view listText)
 {
     // Decoded as it is and the pairs joined in the text: no copy of the
     // bytes without their CRs.
-    std::optional<ShownList> shown =
-        Decoded(QByteArrayView(listText.data(), static_cast<qsizetype>(listText.size())));
+    std::optional<ShownList> shown = Decoded(QByteArrayView(listText.data(), static_cast<qsizetype>(listText.size())));
     if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak)) {
         return std::nullopt;
     }

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 
 #include <random>
 

@@ -119,9 +119,9 @@ QString Structure(const ListBox& box)
     return text;
 }
 
-const QString kPieces[] = {QStringLiteral("1.5"), QStringLiteral(","),  QStringLiteral(" "),
-                           QStringLiteral("x"),   QStringLiteral("中"), QStringLiteral("\u2060"),
-                           QStringLiteral("\uFEFF"), QStringLiteral("-7e3"), QStringLiteral("22"),
+const QString kPieces[] = {QStringLiteral("1.5"),    QStringLiteral(","),          QStringLiteral(" "),
+                           QStringLiteral("x"),      QStringLiteral("中"),         QStringLiteral("\u2060"),
+                           QStringLiteral("\uFEFF"), QStringLiteral("-7e3"),       QStringLiteral("22"),
                            QStringLiteral("\u00A0"), QStringLiteral("\U0001F600"), QStringLiteral("e\u0301")};
 
 class RandomLists {
@@ -149,8 +149,11 @@ public:
     // Text from outside, with every kind of break and a zero now and then.
     QString Foreign()
     {
-        static const QString breaks[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
-                                         QString(QChar::LineSeparator), QString(QChar::ParagraphSeparator),
+        static const QString breaks[] = {QStringLiteral("\n"),
+                                         QStringLiteral("\r\n"),
+                                         QStringLiteral("\r"),
+                                         QString(QChar::LineSeparator),
+                                         QString(QChar::ParagraphSeparator),
                                          QString(QChar(u'\0'))};
         QString text;
         for (int n = Below(4) + 1; n > 0; --n) {
@@ -182,7 +185,7 @@ public:
         const QString before = model_.Text();
         edited_ = true;
         typed_ = false;
-        const QString name = Step();
+        QString name = Step();
         if (edited_) {
             // An edit that took more than one undo step shows when it is
             // undone: the model's text before it must come back at once.
@@ -209,10 +212,7 @@ public:
     }
 
 private:
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(&box_, key, modifiers);
-    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(&box_, key, modifiers); }
     void Typed(const QString& text)
     {
         QTest::sendKeyEvent(QTest::KeyAction::Click, &box_, Qt::Key_unknown, text, Qt::NoModifier);
@@ -259,150 +259,150 @@ private:
     {
         QClipboard& clipboard = *QApplication::clipboard();
         switch (random_.Below(24)) {
-        case 0:
-        case 1: {
-            const QString piece = kPieces[random_.Below(static_cast<int>(std::size(kPieces)))];
-            // A character of two units is typed whole.
-            const QString typed = piece.left(piece[0].isHighSurrogate() ? 2 : 1);
-            Typed(typed);
-            model_.Insert(typed);
-            typed_ = true;
-            return "type " + typed;
-        }
-        case 2:
-            Key(random_.Below(2) == 0 ? Qt::Key_Return : Qt::Key_Enter,
-                random_.Below(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
-            model_.Insert(QStringLiteral("\n"));
-            return "Enter";
-        case 3: {
-            const QString typed = random_.Below(2) == 0 ? QStringLiteral("\r") : QStringLiteral("\n");
-            Typed(typed);
-            model_.Insert(typed);
-            return "type a CR or LF";
-        }
-        case 4:
-            Key(Qt::Key_Delete);
-            model_.Delete(QTextCursor::NoMove);
-            return "Delete";
-        case 5:
-            Key(Qt::Key_Backspace);
-            model_.Backspace();
-            return "Backspace";
-        case 6:
-            Key(Qt::Key_Delete, Qt::ControlModifier);
-            model_.Delete(QTextCursor::NextWord);
-            return "Ctrl+Delete";
-        case 7:
-            Key(Qt::Key_Backspace, Qt::ControlModifier);
-            model_.Delete(QTextCursor::PreviousWord);
-            return "Ctrl+Backspace";
-        case 8:
-            Key(Qt::Key_K, Qt::ControlModifier);
-            model_.DeleteToLineEnd();
-            return "Ctrl+K";
-        case 9:
-        case 10: {
-            static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End,
-                                            Qt::Key_Up,   Qt::Key_Down};
-            const Qt::Key key = moves[random_.Below(static_cast<int>(std::size(moves)))];
-            const Qt::KeyboardModifiers modifiers{(random_.Below(2) == 0 ? Qt::ShiftModifier : Qt::NoModifier) |
-                                                  (random_.Below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier)};
-            Key(key, modifiers);
-            Moved();
-            return QStringLiteral("move %1").arg(key, 0, 16);
-        }
-        case 11: {
-            box_.setTextCursor(PlaceAt(RandomPosition()));
-            box_.ensureCursorVisible();
-            QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::NoModifier, PointAt(RandomPosition()));
-            QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::ShiftModifier, PointAt(RandomPosition()));
-            Moved();
-            return "select with the mouse";
-        }
-        case 12:
-            Key(Qt::Key_C, Qt::ControlModifier);
-            ExpectClipboard();
-            Moved();
-            return "Ctrl+C";
-        case 13:
-            Trigger("edit-copy");
-            ExpectClipboard();
-            Moved();
-            return "menu Copy";
-        case 14:
-            ExpectClipboard();
-            Key(Qt::Key_X, Qt::ControlModifier);
-            model_.RemoveSelection();
-            return "Ctrl+X";
-        case 15:
-            ExpectClipboard();
-            Trigger("edit-cut");
-            model_.RemoveSelection();
-            return "menu Cut";
-        case 16:
-            Key(Qt::Key_V, Qt::ControlModifier);
-            Pasted();
-            return "Ctrl+V";
-        case 17:
-            Trigger("edit-paste");
-            Pasted();
-            return "menu Paste";
-        case 18:
-            clipboard.setText(random_.Below(4) == 0 ? random_.List() : random_.Foreign());
-            clipboard_ = clipboard.text();
-            Moved();
-            return "copy from outside";
-        case 19: {
-            const QString text = random_.Foreign();
-            Drop(text, RandomPosition());
-            return "drop from outside: " + text;
-        }
-        case 20: {
-            // What a drag of the selection carries, dropped elsewhere.
-            const std::unique_ptr<QMimeData> dragged(box_.createMimeDataFromSelection());
-            if (dragged->text() != model_.Selected()) {
-                failure_ = "a drag carries " + dragged->text();
+            case 0:
+            case 1: {
+                const QString piece = kPieces[random_.Below(static_cast<int>(std::size(kPieces)))];
+                // A character of two units is typed whole.
+                const QString typed = piece.left(piece[0].isHighSurrogate() ? 2 : 1);
+                Typed(typed);
+                model_.Insert(typed);
+                typed_ = true;
+                return "type " + typed;
             }
-            Drop(dragged->text(), RandomPosition());
-            return "drag the selection and drop it";
-        }
-        case 21: {
-            const QString text = random_.Foreign();
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QApplication::sendEvent(&box_, &commit);
-            // An empty commit only ends a composition.
-            if (!text.isEmpty()) {
-                model_.Insert(text);
+            case 2:
+                Key(random_.Below(2) == 0 ? Qt::Key_Return : Qt::Key_Enter,
+                    random_.Below(3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+                model_.Insert(QStringLiteral("\n"));
+                return "Enter";
+            case 3: {
+                const QString typed = random_.Below(2) == 0 ? QStringLiteral("\r") : QStringLiteral("\n");
+                Typed(typed);
+                model_.Insert(typed);
+                return "type a CR or LF";
             }
-            return "input method commits " + text;
-        }
-        case 22:
-            if (box_.document()->isUndoAvailable()) {
-                if (undo_.empty()) {
-                    failure_ = QStringLiteral("the box has an undo step the edits did not make");
-                    return "undo";
+            case 4:
+                Key(Qt::Key_Delete);
+                model_.Delete(QTextCursor::NoMove);
+                return "Delete";
+            case 5:
+                Key(Qt::Key_Backspace);
+                model_.Backspace();
+                return "Backspace";
+            case 6:
+                Key(Qt::Key_Delete, Qt::ControlModifier);
+                model_.Delete(QTextCursor::NextWord);
+                return "Ctrl+Delete";
+            case 7:
+                Key(Qt::Key_Backspace, Qt::ControlModifier);
+                model_.Delete(QTextCursor::PreviousWord);
+                return "Ctrl+Backspace";
+            case 8:
+                Key(Qt::Key_K, Qt::ControlModifier);
+                model_.DeleteToLineEnd();
+                return "Ctrl+K";
+            case 9:
+            case 10: {
+                static const Qt::Key moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
+                                                Qt::Key_End,  Qt::Key_Up,    Qt::Key_Down};
+                const Qt::Key key = moves[random_.Below(static_cast<int>(std::size(moves)))];
+                const Qt::KeyboardModifiers modifiers{(random_.Below(2) == 0 ? Qt::ShiftModifier : Qt::NoModifier) |
+                                                      (random_.Below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier)};
+                Key(key, modifiers);
+                Moved();
+                return QStringLiteral("move %1").arg(key, 0, 16);
+            }
+            case 11: {
+                box_.setTextCursor(PlaceAt(RandomPosition()));
+                box_.ensureCursorVisible();
+                QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::NoModifier, PointAt(RandomPosition()));
+                QTest::mouseClick(box_.viewport(), Qt::LeftButton, Qt::ShiftModifier, PointAt(RandomPosition()));
+                Moved();
+                return "select with the mouse";
+            }
+            case 12:
+                Key(Qt::Key_C, Qt::ControlModifier);
+                ExpectClipboard();
+                Moved();
+                return "Ctrl+C";
+            case 13:
+                Trigger("edit-copy");
+                ExpectClipboard();
+                Moved();
+                return "menu Copy";
+            case 14:
+                ExpectClipboard();
+                Key(Qt::Key_X, Qt::ControlModifier);
+                model_.RemoveSelection();
+                return "Ctrl+X";
+            case 15:
+                ExpectClipboard();
+                Trigger("edit-cut");
+                model_.RemoveSelection();
+                return "menu Cut";
+            case 16:
+                Key(Qt::Key_V, Qt::ControlModifier);
+                Pasted();
+                return "Ctrl+V";
+            case 17:
+                Trigger("edit-paste");
+                Pasted();
+                return "menu Paste";
+            case 18:
+                clipboard.setText(random_.Below(4) == 0 ? random_.List() : random_.Foreign());
+                clipboard_ = clipboard.text();
+                Moved();
+                return "copy from outside";
+            case 19: {
+                const QString text = random_.Foreign();
+                Drop(text, RandomPosition());
+                return "drop from outside: " + text;
+            }
+            case 20: {
+                // What a drag of the selection carries, dropped elsewhere.
+                const std::unique_ptr<QMimeData> dragged(box_.createMimeDataFromSelection());
+                if (dragged->text() != model_.Selected()) {
+                    failure_ = "a drag carries " + dragged->text();
                 }
-                Key(Qt::Key_Z, Qt::ControlModifier);
-                redo_.push_back(model_.Text());
-                model_.Set(undo_.back());
-                undo_.pop_back();
+                Drop(dragged->text(), RandomPosition());
+                return "drag the selection and drop it";
             }
-            Moved();
-            return "undo";
-        default:
-            if (box_.document()->isRedoAvailable()) {
-                if (redo_.empty()) {
-                    failure_ = QStringLiteral("the box has a redo step the model does not");
-                    return "redo";
+            case 21: {
+                const QString text = random_.Foreign();
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(&box_, &commit);
+                // An empty commit only ends a composition.
+                if (!text.isEmpty()) {
+                    model_.Insert(text);
                 }
-                Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-                undo_.push_back(model_.Text());
-                model_.Set(redo_.back());
-                redo_.pop_back();
+                return "input method commits " + text;
             }
-            Moved();
-            return "redo";
+            case 22:
+                if (box_.document()->isUndoAvailable()) {
+                    if (undo_.empty()) {
+                        failure_ = QStringLiteral("the box has an undo step the edits did not make");
+                        return "undo";
+                    }
+                    Key(Qt::Key_Z, Qt::ControlModifier);
+                    redo_.push_back(model_.Text());
+                    model_.Set(undo_.back());
+                    undo_.pop_back();
+                }
+                Moved();
+                return "undo";
+            default:
+                if (box_.document()->isRedoAvailable()) {
+                    if (redo_.empty()) {
+                        failure_ = QStringLiteral("the box has a redo step the model does not");
+                        return "redo";
+                    }
+                    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    undo_.push_back(model_.Text());
+                    model_.Set(redo_.back());
+                    redo_.pop_back();
+                }
+                Moved();
+                return "redo";
         }
     }
 
@@ -464,7 +464,8 @@ private slots:
             for (int step = 0; step < kStepsPerSeed; ++step) {
                 const QTextCursor was = box.textCursor();
                 const QString structure = Structure(box);
-                const QString at = QStringLiteral(" at %1..%2").arg(box.LogicalPosition(was.anchor()))
+                const QString at = QStringLiteral(" at %1..%2")
+                                       .arg(box.LogicalPosition(was.anchor()))
                                        .arg(box.LogicalPosition(was.position()));
                 const QString name = steps.Run();
                 const QString where = QStringLiteral("seed %1, step %2 (%3)").arg(seed).arg(step).arg(name) + at;
@@ -482,7 +483,8 @@ private slots:
                 QVERIFY2(QByteArray(bytes.Text().data(), static_cast<qsizetype>(bytes.Text().size())) ==
                              expected.toLocal8Bit(),
                          qPrintable(where + ": calculated bytes differ"));
-                QVERIFY2(ListText(box) == QString(expected).replace(u'\n', QStringLiteral("\r\n")).toLocal8Bit().toStdString(),
+                QVERIFY2(ListText(box) ==
+                             QString(expected).replace(u'\n', QStringLiteral("\r\n")).toLocal8Bit().toStdString(),
                          qPrintable(where + ": saved bytes differ"));
                 QVERIFY2(QApplication::clipboard()->text() == steps.Clipboard(),
                          qPrintable(where + ": clipboard has " + QApplication::clipboard()->text() + ", model " +

@@ -3,8 +3,8 @@
 // drags as one line, and a zero character never enters silently (the saved
 // list would load back shorter, the load step ending the text at a zero
 // byte).
-#include "ui/list_box/box_bytes.h"
 #include "ui/list_box/list_box.h"
+#include "ui/list_box/box_bytes.h"
 #include "ui/list_box/list_text.h"
 
 #include <QAction>
@@ -193,7 +193,7 @@ private slots:
     // rest of the whole line. Neither leaves a break in the line.
     void WordAndLineKeysAtASeamActOnTheWholeLine()
     {
-        const QString zeros(5 * 1024 * 1024, u'0');
+        const QString zeros(qsizetype{5} * 1024 * 1024, u'0');
         const QString list = "1\n" + zeros + "\n2";
         ListBox memo;
         memo.show();
@@ -239,9 +239,9 @@ private slots:
         QVERIFY(memo.textCursor().hasSelection());
         TriggerMenu(memo, "edit-copy");
         const QTextCursor selected = memo.textCursor();
-        const QString expected = line.mid(memo.LogicalPosition(selected.selectionStart()),
-                                          memo.LogicalPosition(selected.selectionEnd()) -
-                                              memo.LogicalPosition(selected.selectionStart()));
+        const QString expected =
+            line.mid(memo.LogicalPosition(selected.selectionStart()),
+                     memo.LogicalPosition(selected.selectionEnd()) - memo.LogicalPosition(selected.selectionStart()));
         QVERIFY(expected.size() > 1);
         QCOMPARE(QApplication::clipboard()->text(), expected);
         const std::unique_ptr<QMimeData> draggedPart(memo.createMimeDataFromSelection());

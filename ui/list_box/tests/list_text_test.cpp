@@ -95,8 +95,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<ListEncoding>("encoding");
         QTest::newRow("ASCII") << QByteArray("1,2,3,4\r\n") << "1,2,3,4\n" << ListEncoding::Desktop;
-        QTest::newRow("UTF-8 Chinese") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 5")
-                                       << QStringLiteral("质量 5") << ListEncoding::Desktop;
+        QTest::newRow("UTF-8 Chinese") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 5") << QStringLiteral("质量 5")
+                                       << ListEncoding::Desktop;
         QTest::newRow("GBK Chinese") << kGbMass << QStringLiteral("质量 5") << ListEncoding::Gb18030;
         QTest::newRow("GBK after many ASCII lines")
             << QByteArray("7\r\n").repeated(1000) + kGbTorque << QString("7\n").repeated(1000) + QStringLiteral("力矩")
@@ -130,8 +130,7 @@ private slots:
         QTest::newRow("a cut multi-byte character") << QByteArray("1\r\n\xE5");
         QTest::newRow("a cut GB18030 four-byte character") << QByteArray("1\r\n\x81\x30\x81");
         QTest::newRow("GB18030 with a byte above its range") << kGbMass + "\xFF";
-        QTest::newRow("a picture's header, GB18030 with a control character")
-            << QByteArray("\x89PNG\n\x1A\n");
+        QTest::newRow("a picture's header, GB18030 with a control character") << QByteArray("\x89PNG\n\x1A\n");
         QTest::newRow("a line separator") << QByteArray(
             "1\xE2\x80\xA8"
             "2");

@@ -1,10 +1,10 @@
 // The part-read marks of the list boxes: which lines they mark, their
 // tooltip, and that they change nothing else.
+#include "ui/list_box/list_marks.h"
+#include "calc/lists/list_readings.h"
 #include "calc/number/number_text.h"
 #include "calc/testing/reference_readers.h"
-#include "calc/lists/list_readings.h"
 #include "ui/list_box/list_box.h"
-#include "ui/list_box/list_marks.h"
 #include "ui/list_box/list_text.h"
 #include "window_test_support.h"
 
@@ -118,17 +118,25 @@ private slots:
         QTest::addColumn<QList<int>>("marked");
         const QString wrappedWhole = "1,2,3,4" + QString(200, u'x');
         const QString wrappedPart = "1 ,2,3,4" + QString(200, u'x');
-        QTest::newRow("blank lines") << "MemoM" << "1,0,0,1\n\n\n0,2,0,2\n\n" << QList<int>{};
-        QTest::newRow("a line of blanks") << "MemoM" << "1,0,0,1\n   \n0,2,0,2" << QList<int>{1};
-        QTest::newRow("a blank before a comma") << "MemoM" << "1 ,2,3,4\n1, 2, 3, 4" << QList<int>{0};
+        QTest::newRow("blank lines") << "MemoM"
+                                     << "1,0,0,1\n\n\n0,2,0,2\n\n"
+                                     << QList<int>{};
+        QTest::newRow("a line of blanks") << "MemoM"
+                                          << "1,0,0,1\n   \n0,2,0,2" << QList<int>{1};
+        QTest::newRow("a blank before a comma") << "MemoM"
+                                                << "1 ,2,3,4\n1, 2, 3, 4" << QList<int>{0};
         QTest::newRow("full-width commas") << "MemoM" << QStringLiteral("1,0,0,1\n1，2，3，4") << QList<int>{1};
-        QTest::newRow("a word") << "MemoM" << "abc\n1,0,0,1;x" << QList<int>{0};
-        QTest::newRow("two of four numbers") << "MemoM" << "1,2\n\n0,0,3,3\n1,2,3" << QList<int>{0, 3};
+        QTest::newRow("a word") << "MemoM"
+                                << "abc\n1,0,0,1;x" << QList<int>{0};
+        QTest::newRow("two of four numbers") << "MemoM"
+                                             << "1,2\n\n0,0,3,3\n1,2,3" << QList<int>{0, 3};
         QTest::newRow("byte-order mark before the first line")
             << "MemoM" << QString(QChar(0xFEFF)) + "1,0,0,1\n0,2,0,2" << QList<int>{0};
         QTest::newRow("a wrapped long line read whole") << "MemoM" << wrappedWhole + "\n1,2" << QList<int>{1};
-        QTest::newRow("a wrapped long line read in part") << "MemoM" << "1,0,0,1\n" + wrappedPart << QList<int>{1};
-        QTest::newRow("torques") << "MemoJu" << "10\nabc\n\n   \n2,5\n10 N*m" << QList<int>{1, 3};
+        QTest::newRow("a wrapped long line read in part") << "MemoM"
+                                                          << "1,0,0,1\n" + wrappedPart << QList<int>{1};
+        QTest::newRow("torques") << "MemoJu"
+                                 << "10\nabc\n\n   \n2,5\n10 N*m" << QList<int>{1, 3};
     }
     void MarksTheLinesReadOnlyInPart()
     {

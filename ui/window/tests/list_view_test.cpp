@@ -79,10 +79,7 @@ private slots:
         MakeWindow();
         ShowWindow();
     }
-    void cleanup()
-    {
-        frm_.reset();
-    }
+    void cleanup() { frm_.reset(); }
 
     void InitialListsGiveTheirResultsInTheirOrder_data()
     {
