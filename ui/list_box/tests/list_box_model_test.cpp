@@ -4,6 +4,7 @@
 // into short pieces. After each step the text the calculation and the save
 // receive, the text the box shows and the clipboard must equal the model's:
 // one logical text, edited as if it were never cut.
+#include "text_drop.h"
 #include "ui/list_box/box_bytes.h"
 #include "ui/list_box/list_box.h"
 #include "ui/list_box/list_text.h"
@@ -243,14 +244,7 @@ private:
         box_.ensureCursorVisible();
         const QPoint point = box_.cursorRect(at).center();
         const int dropAt = box_.LogicalPosition(box_.cursorForPosition(point).position());
-        QMimeData data;
-        data.setText(text);
-        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box_.viewport(), &enter);
-        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box_.viewport(), &move);
-        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box_.viewport(), &drop);
+        test::DropText(*box_.viewport(), point, text);
         model_.Select(dropAt, dropAt);
         model_.Insert(text);
     }

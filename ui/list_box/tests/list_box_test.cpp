@@ -4,6 +4,7 @@
 // list would load back shorter, the load step ending the text at a zero
 // byte).
 #include "ui/list_box/list_box.h"
+#include "text_drop.h"
 #include "ui/list_box/box_bytes.h"
 #include "ui/list_box/list_text.h"
 
@@ -40,15 +41,7 @@ void TriggerMenu(ListBox& memo, const char* name)
 void DropAtEnd(ListBox& memo, const QString& text)
 {
     memo.moveCursor(QTextCursor::End);
-    const QPoint at = memo.cursorRect().center();
-    QMimeData data;
-    data.setText(text);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(memo.viewport(), &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(memo.viewport(), &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(memo.viewport(), &drop);
+    test::DropText(*memo.viewport(), memo.cursorRect().center(), text);
 }
 
 void Commit(ListBox& memo, const QString& text)
