@@ -24,6 +24,9 @@ std::atomic<std::uint64_t> conversions{0};
 // whole.
 constexpr qsizetype kBlankSearch = 256;
 
+// What a load inserts at a time.
+constexpr qsizetype kInsertRun = qsizetype{2} * 1024 * 1024;
+
 // Each place a word key looks at has at least this many pieces of its line
 // on either side, so Qt's word rules see the line as they would unpieced.
 constexpr qsizetype kWordContextPieces = 2;
@@ -340,7 +343,15 @@ bool ListBox::InsertWhole(QTextCursor& cursor, QString& text) const
             }
         }
     }
-    cursor.insertText(text);
+    // From the end, a run of paragraphs at a time, each given up as soon as
+    // the document holds it: the list is never held twice over.
+    while (!text.isEmpty()) {
+        const qsizetype before = text.size() > kInsertRun ? text.lastIndexOf(u'\n', text.size() - kInsertRun) : -1;
+        cursor.setPosition(0);
+        cursor.insertText(before < 0 ? text : text.sliced(before + 1));
+        text.truncate(std::max<qsizetype>(before + 1, 0));
+        text.squeeze();
+    }
     return true;
 }
 

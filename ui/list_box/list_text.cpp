@@ -23,6 +23,7 @@ bool BecomesLineBreak(QChar c)
 }
 
 constexpr char kLegacyChinese[] = "GB18030";
+constexpr qsizetype kDecodeRun = qsizetype{1} << 20;
 
 // Nearly any bytes are GB18030, a picture's header among them; only what
 // looks like text is taken for it: no control characters but tabs and breaks.
@@ -65,7 +66,19 @@ std::optional<ShownList> Decoded(QByteArrayView bytes)
 {
     QStringDecoder desktop(QStringDecoder::System,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = desktop.decode(bytes);
+    // Straight into the text, a run of lines at a time: never more room than
+    // the text takes.
+    QString text(desktop.requiredSpace(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype to = std::min(from + kDecodeRun, bytes.size());
+        while (to < bytes.size() && bytes[to - 1] != '\n') {
+            ++to;
+        }
+        out = desktop.appendToBuffer(out, bytes.sliced(from, to - from));
+        from = to;
+    }
+    text.truncate(out - text.constData());
     if (!desktop.hasError()) {
         JoinCrLf(text);
         return ShownList{std::move(text), ListEncoding::Desktop};
