@@ -1,17 +1,20 @@
 // One long line without break opportunities, headless: load a file holding a
 // single 64 MiB line of digits into MemoJu through the Load button, draw it,
-// then time one key typed at its end and one in its middle. Prints the
-// figures and exits non-zero when a target is missed: the same as a
-// million-line list's (bench/window/window_e2e.cpp).
+// then time one key typed at its end and one in its middle, and a paste of a
+// 16 MiB line into the emptied box. Prints the figures and exits non-zero
+// when a target is missed: the same as a million-line list's
+// (bench/window/window_e2e.cpp).
 #include "bench_services.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
 #include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
 #include "ui/desktop/program_identity.h"
+#include "ui/list_box/list_box.h"
 #include "ui/window/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -33,6 +36,8 @@ using orvikal::bench::KeyMilliseconds;
 constexpr std::size_t kLineBytes = std::size_t{64} * 1024 * 1024;
 constexpr double kMaxLoadSeconds = 2.0;
 constexpr double kMaxKeyMilliseconds = 50.0;
+constexpr qsizetype kPastedLine = qsizetype{16} * 1024 * 1024;
+constexpr double kMaxPasteSeconds = 2.0;
 
 void WriteOneLine(const QString& path)
 {
@@ -42,7 +47,6 @@ void WriteOneLine(const QString& path)
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
 }
-
 
 // Milliseconds for one key typed at `position` and drawn.
 double KeyAt(QPlainTextEdit& memo, int position)
@@ -85,6 +89,20 @@ int main(int argc, char** argv)
     const double endKey = KeyAt(*memo, end);
     const double middleKey = KeyAt(*memo, end / 2);
 
+    // A paste of one long line into the emptied box, drawn.
+    QApplication::clipboard()->setText(QString(kPastedLine, u'7'));
+    static_cast<ListBox*>(memo)->SetList({});
+    QApplication::processEvents();
+    QElapsedTimer pasteClock;
+    pasteClock.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(memo, &press);
+    QApplication::processEvents();
+    memo->viewport()->repaint();
+    const double pasteSeconds = static_cast<double>(pasteClock.nsecsElapsed()) * 1e-9;
+    const bool pasted = memo->document()->characterCount() - memo->document()->blockCount() == kPastedLine;
+    const bool pasteMet = pasted && pasteSeconds <= kMaxPasteSeconds;
+
     const bool loaded = !run.messages.failed && end > static_cast<int>(kLineBytes);
     const bool loadMet = loaded && loadSeconds <= kMaxLoadSeconds;
     const bool keysMet = endKey <= kMaxKeyMilliseconds && middleKey <= kMaxKeyMilliseconds;
@@ -94,5 +112,7 @@ int main(int argc, char** argv)
                 endKey <= kMaxKeyMilliseconds ? "met" : "MISSED");
     std::printf("%-42s %9.1f ms <= %.0f ms %s\n", "window: a key in its middle", middleKey, kMaxKeyMilliseconds,
                 middleKey <= kMaxKeyMilliseconds ? "met" : "MISSED");
-    return loadMet && keysMet ? 0 : 1;
+    std::printf("%-42s %9.3f s <= %.2f s %s\n", "window: paste one 16 MiB line, draw it", pasteSeconds,
+                kMaxPasteSeconds, pasteMet ? "met" : "MISSED");
+    return loadMet && keysMet && pasteMet ? 0 : 1;
 }

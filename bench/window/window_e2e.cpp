@@ -1,10 +1,14 @@
 // The window end to end, headless: load a 1 000 000-line point-mass file into
 // MemoM through the Load button, press BtnCalcArrayM and wait for the results,
-// then time one key typed into the list, and the press alone against the
-// press as it was before it read on every core (the box's bytes, the line
-// list, one thread), with the same digits. Prints the figures and exits
-// non-zero when a target is missed.
+// with the peak resident memory this took above the empty window's against
+// the file's size; then the load alone against the load as it was (the
+// box's text serialised to compare with the file, the list text grouped and
+// set whole), a key typed into the list and into a million marked lines,
+// and the press alone against the press as it was before it read on every
+// core (the box's bytes, the line list, one thread), with the same digits.
+// Prints the figures and exits non-zero when a target is missed.
 #include "bench_services.h"
+#include "calc/files/list_load.h"
 #include "calc/lists/list_readings.h"
 #include "calc/number/number_text.h"
 #include "calc/testing/reference_readers.h"
@@ -13,6 +17,8 @@
 #include "ui/desktop/fonts.h"
 #include "ui/desktop/message_service.h"
 #include "ui/desktop/program_identity.h"
+#include "ui/list_box/list_box.h"
+#include "ui/list_box/list_memory.h"
 #include "ui/list_box/list_text.h"
 #include "ui/views/centroid_view.h"
 #include "ui/window/list_results.h"
@@ -20,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +36,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -41,8 +50,11 @@ using orvikal::bench::KeyMilliseconds;
 constexpr int kLines = 1'000'000;
 constexpr double kMaxSecondsInAll = 1.5;
 constexpr double kMaxKeyMilliseconds = 50.0;
+constexpr double kMaxMarkedKeyMilliseconds = 16.0;
 constexpr double kMinPressSpeedUp = 2.0;
 constexpr int kPressRuns = 5;
+constexpr double kMaxPeakPerFileByte = 2.5;
+constexpr double kMaxLoadShare = 0.5;
 const char* const kCentroidBoxes[] = {"EditTotalM", "EditTotalCount", "EditTotalX", "EditTotalY", "EditTotalZ"};
 
 void WritePointMassFile(const QString& path)
@@ -59,6 +71,49 @@ void WritePointMassFile(const QString& path)
     }
 }
 
+// A line of /proc/self/status in bytes: VmRSS now, VmHWM the peak.
+double StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field, 0) == 0) {
+            return std::stod(line.substr(std::char_traits<char>::length(field))) * 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// The load as it was, into a box of its own: the box's text serialised to
+// compare with the file, the file's text grouped and set whole.
+double LoadAsItWas(QPlainTextEdit& memo, const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<std::string> loaded = orvikal::LoadListFile(path.toStdString(), ListText(memo));
+    if (loaded) {
+        std::optional<ShownList> shown = ShownText(*loaded);
+        loaded.reset();
+        if (shown) {
+            GroupLongList(shown->text);
+            ReserveRoomToShow(shown->text);
+            memo.setPlainText(shown->text);
+        }
+    }
+    QApplication::processEvents();
+    memo.viewport()->repaint();
+    return static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+}
+
+double Load(QWidget& window, QPlainTextEdit& memo)
+{
+    static_cast<ListBox&>(memo).SetList({});
+    QElapsedTimer clock;
+    clock.start();
+    Find<QPushButton>(window, "BtnLoad")->click();
+    QApplication::processEvents();
+    memo.viewport()->repaint();
+    return static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+}
 
 QStringList ResultTexts(QWidget& window)
 {
@@ -135,6 +190,7 @@ int main(int argc, char** argv)
 
     auto* memo = Find<QPlainTextEdit>(window, "MemoM");
     auto* total = Find<QLineEdit>(window, "EditTotalM");
+    const double emptyWindow = StatusBytes("VmRSS:");
     QElapsedTimer clock;
     clock.start();
     Find<QPushButton>(window, "BtnLoad")->click();
@@ -144,6 +200,19 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     window.repaint();
     const double allSeconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    const double peakPerFileByte = (StatusBytes("VmHWM:") - emptyWindow) / static_cast<double>(QFileInfo(path).size());
+
+    // The load alone against the load as it was, in a box of the same size.
+    QPlainTextEdit oldBox;
+    oldBox.resize(memo->size());
+    oldBox.show();
+    QApplication::processEvents();
+    const double loadBefore = LoadAsItWas(oldBox, path);
+    oldBox.clear();
+    const double loadNow = Load(window, *memo);
+    const double loadShare = loadNow / loadBefore;
+    const bool loadMet = loadShare <= kMaxLoadShare;
+    const bool memoryMet = peakPerFileByte <= kMaxPeakPerFileByte;
 
     // The press alone, best of several runs each, taken in turns.
     double before = 1e9;
@@ -165,6 +234,20 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     const double keyMilliseconds = KeyMilliseconds(*memo, Qt::Key_X, QStringLiteral("x"));
 
+    // A key into a million lines each marked: every line gives three of
+    // its four numbers.
+    Find<QPushButton>(window, "BtnClear")->click();
+    QString marked = QStringLiteral("1,2,3\n").repeated(kLines);
+    static_cast<ListBox*>(memo)->SetList(marked);
+    marked.clear();
+    memo->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    memo->viewport()->repaint();
+    QApplication::processEvents();
+    const bool marks = !memo->extraSelections().isEmpty();
+    const double markedKey = KeyMilliseconds(*memo, Qt::Key_X, QStringLiteral("x"));
+    const bool markedMet = marks && markedKey <= kMaxMarkedKeyMilliseconds;
+
     auto* count = Find<QLineEdit>(window, "EditTotalCount");
     const bool shown = !total->text().isEmpty() && count->text() == QString::number(kLines) && !run.messages.failed;
     const bool allMet = shown && allSeconds <= kMaxSecondsInAll;
@@ -178,5 +261,11 @@ int main(int argc, char** argv)
                 sameDigits ? "same" : "DIFFERENT", pressMet ? "met" : "MISSED");
     std::printf("%-42s EditTotalM %s, EditTotalCount %s\n", "window: results shown",
                 total->text().toLocal8Bit().constData(), count->text().toLocal8Bit().constData());
-    return allMet && keyMet && pressMet ? 0 : 1;
+    std::printf("%-42s %9.2fx the file <= %.1fx %s\n", "window: peak memory above the empty window", peakPerFileByte,
+                kMaxPeakPerFileByte, memoryMet ? "met" : "MISSED");
+    std::printf("%-42s %9.3f s (before %.3f s) %.2fx <= %.1fx %s\n", "window: load 1e6 lines alone", loadNow,
+                loadBefore, loadShare, kMaxLoadShare, loadMet ? "met" : "MISSED");
+    std::printf("%-42s %9.1f ms <= %.0f ms %s\n", "window: a key into 1e6 marked lines", markedKey,
+                kMaxMarkedKeyMilliseconds, markedMet ? "met" : "MISSED");
+    return allMet && keyMet && pressMet && memoryMet && loadMet && markedMet ? 0 : 1;
 }

@@ -115,6 +115,15 @@ private:
 
 std::optional<std::string> LoadListFile(const std::string& path, std::string_view currentText)
 {
+    std::string text = LoadListFile(path);
+    if (text == currentText) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string LoadListFile(const std::string& path)
+{
     // Non-blocking, so that a pipe picked by mistake cannot hang the open.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
@@ -135,11 +144,7 @@ std::optional<std::string> LoadListFile(const std::string& path, std::string_vie
             break;
         }
     }
-    std::string text = loaded.Finish();
-    if (text == currentText) {
-        return std::nullopt;
-    }
-    return text;
+    return loaded.Finish();
 }
 
 void ThrowCannotOpen(const std::string& path, std::string_view reason)

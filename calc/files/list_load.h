@@ -21,6 +21,9 @@ inline constexpr std::size_t kListCapacity = std::size_t{64} * 1024 * 1024;
 // or read (a folder, a missing or unreadable file), EInvalidOperation when the
 // text exceeds kListCapacity.
 std::optional<std::string> LoadListFile(const std::string& path, std::string_view currentText);
+// The same, always giving the text: for a caller that knows otherwise
+// whether it holds it already.
+std::string LoadListFile(const std::string& path);
 
 // Throws EFOpenError "Cannot open file <path>", with the reason in
 // parentheses after it when one is given.

@@ -15,7 +15,7 @@ namespace orvikal::ui {
 class BoxBytes {
 public:
     // Exactly BoxText(memo).toLocal8Bit(): a line feed for each line break,
-    // every other character in the desktop's encoding.
+    // none at a seam, every other character in the desktop's encoding.
     explicit BoxBytes(const QPlainTextEdit& memo);
     std::string_view Text() const { return {bytes_.get(), size_}; }
 

@@ -1,6 +1,7 @@
 #include "ui/list_box/list_marks.h"
 
 #include "calc/lists/list_readings.h"
+#include "ui/list_box/list_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QToolTip>
 
 #include <string_view>
+#include <vector>
 
 namespace orvikal::ui {
 
@@ -30,6 +32,56 @@ void ForEachLineOf(const QString& paragraph, OnLine onLine)
             start = i + 1;
         }
     }
+}
+
+// Where a line, or a piece of it, stands in one paragraph.
+struct LinePart {
+    QTextBlock block;
+    qsizetype start;
+    qsizetype length;
+};
+
+// A whole line: its text and each paragraph's part of it, in order.
+struct WholeLine {
+    QString text;
+    std::vector<LinePart> parts;
+};
+
+// The line the part of `block` from `start` belongs to, over all the pieces
+// of a long line (ListBox), read as the calculation reads it.
+WholeLine LineThrough(const QTextBlock& block, const QString& paragraph, qsizetype start, qsizetype length)
+{
+    std::vector<LinePart> before;
+    for (QTextBlock b = block; start == 0 && IsSeam(b) && b.previous().isValid();) {
+        b = b.previous();
+        const QString text = b.text();
+        const qsizetype separator = text.lastIndexOf(QChar::LineSeparator);
+        before.push_back({b, separator + 1, text.size() - separator - 1});
+        if (separator >= 0) {
+            break;
+        }
+    }
+    WholeLine line;
+    line.parts.assign(before.rbegin(), before.rend());
+    line.parts.push_back({block, start, length});
+    for (QTextBlock b = block; start + length == paragraph.size() && b.next().isValid() && IsSeam(b.next());) {
+        b = b.next();
+        const QString text = b.text();
+        const qsizetype separator = text.indexOf(QChar::LineSeparator);
+        line.parts.push_back({b, 0, separator < 0 ? text.size() : separator});
+        if (separator >= 0) {
+            break;
+        }
+    }
+    if (line.parts.size() == 1) {
+        line.text = paragraph.mid(start, length);
+        return line;
+    }
+    for (const LinePart& part : line.parts) {
+        line.text.append(
+            QStringView(part.block == block ? paragraph : part.block.text()).sliced(part.start, part.length));
+    }
+    return line;
 }
 
 // The line as the calculation reads it: in the desktop's encoding, the same
@@ -94,6 +146,25 @@ bool SameMarks(const QList<QTextEdit::ExtraSelection>& a, const QList<QTextEdit:
     return true;
 }
 
+// The characters of the paragraphs from `first` to `last` and of the
+// pieces their lines go on in before and after, counted up to `enough`.
+qsizetype PiecesAround(const QTextBlock& first, const QTextBlock& last, qsizetype enough)
+{
+    qsizetype length = 0;
+    for (QTextBlock block = first; IsSeam(block) && block.previous().isValid() && length <= enough;) {
+        block = block.previous();
+        length += block.length();
+    }
+    for (QTextBlock block = first; block.isValid() && length <= enough; block = block.next()) {
+        length += block.length();
+        const bool past = block == last || block.blockNumber() > last.blockNumber();
+        if (past && (!block.next().isValid() || !IsSeam(block.next()))) {
+            break;
+        }
+    }
+    return length;
+}
+
 }  // namespace
 
 QString PartReadTip(int read, int wanted)
@@ -118,7 +189,8 @@ ListMarks::ListMarks(QPlainTextEdit& memo, ListPattern pattern, GroundOf ground)
 
 void ListMarks::Schedule()
 {
-    timer_->start();
+    waited_ = false;
+    timer_->start(0);
 }
 
 void ListMarks::Refresh()
@@ -128,15 +200,37 @@ void ListMarks::Refresh()
     QWidget& viewport = *memo_.viewport();
     const QTextBlock first = memo_.cursorForPosition(QPoint(0, 0)).block();
     const QTextBlock last = memo_.cursorForPosition(QPoint(0, viewport.height())).block();
+    // Reading a line of millions of characters takes longer than a key may,
+    // so while one is on screen the marks wait for the typing to pause. The
+    // pieces' lengths tell, without a look at their text.
+    if (!waited_ && PiecesAround(first, last, kReadAtOnce) > kReadAtOnce) {
+        waited_ = true;
+        timer_->start(kPauseMs);
+        return;
+    }
+    waited_ = false;
+    std::vector<WholeLine> lines;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QString paragraph = block.text();
-        ForEachLineOf(paragraph, [&](qsizetype start, qsizetype length) {
-            if (LinePartRead(paragraph.mid(start, length), pattern_)) {
-                AppendMarks(marks, block, start, length, ground);
+        ForEachLineOf(paragraph, [&](qsizetype start, qsizetype count) {
+            // A line that goes on from the paragraph before is read there.
+            if (start == 0 && block != first && IsSeam(block)) {
+                return;
             }
+            lines.push_back(LineThrough(block, paragraph, start, count));
         });
         if (block == last) {
             break;
+        }
+    }
+    for (const WholeLine& line : lines) {
+        if (!LinePartRead(line.text, pattern_)) {
+            continue;
+        }
+        for (const LinePart& part : line.parts) {
+            if (part.block.blockNumber() >= first.blockNumber() && part.block.blockNumber() <= last.blockNumber()) {
+                AppendMarks(marks, part.block, part.start, part.length, ground);
+            }
         }
     }
     // Setting them repaints the box, so only a change does.
@@ -161,7 +255,7 @@ bool ListMarks::ShowTip(const QPoint& at, const QPoint& globalAt)
         if (tipped || inBlock < start || inBlock > start + length) {
             return;
         }
-        const QString line = paragraph.mid(start, length);
+        const QString line = LineThrough(block, paragraph, start, length).text;
         if (LinePartRead(line, pattern_)) {
             QToolTip::showText(globalAt, PartReadTip(NumbersRead(line, pattern_), PatternNumbers(pattern_)),
                                memo_.viewport());

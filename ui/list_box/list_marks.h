@@ -31,10 +31,11 @@ public:
     // Watches memo for as long as both live; memo becomes the parent.
     ListMarks(QPlainTextEdit& memo, ListPattern pattern, GroundOf ground);
 
-    // Marks the lines shown now. Runs by itself, once per turn of the event
-    // loop, after the text changes, scrolls or the box is resized; only the
-    // paragraphs on screen are read, so a million-line list costs no more
-    // than a short one.
+    // Marks the lines shown now, each whole: a long line shown in pieces is
+    // one line, marked in all its pieces. Runs by itself, once per turn of
+    // the event loop, after the text changes, scrolls or the box is resized;
+    // only the lines on screen are read, so a million-line list costs no
+    // more than a short one.
     void Refresh();
 
 protected:
@@ -48,6 +49,10 @@ private:
     ListPattern pattern_;
     GroundOf ground_;
     QTimer* timer_;
+    bool waited_ = false;
+    // Lines on screen longer than this in all are read after a pause.
+    static constexpr qsizetype kReadAtOnce = qsizetype{1} << 20;
+    static constexpr int kPauseMs = 150;
 };
 
 }  // namespace orvikal::ui

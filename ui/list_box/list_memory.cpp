@@ -1,6 +1,7 @@
 #include "ui/list_box/list_memory.h"
 
 #include "calc/number/errors.h"
+#include "ui/list_box/list_box.h"
 
 #include <QChar>
 
@@ -29,10 +30,13 @@ void WithinListMemory(const std::function<void()>& step)
     }
 }
 
-void ReserveRoomToShow(const QString& shown)
+void ReserveRoomToShow(QStringView shown)
 {
     const auto characters = static_cast<std::size_t>(shown.size());
-    const auto paragraphs = static_cast<std::size_t>(shown.count(u'\n') + shown.count(QChar::ParagraphSeparator)) + 1;
+    // As a ListBox shows it: long lists grouped, long lines in pieces.
+    const qsizetype lines = shown.count(u'\n') + 1;
+    const auto paragraphs = static_cast<std::size_t>(
+        (lines >= kGroupLinesFrom ? lines / kLinesPerParagraph + 1 : lines) + shown.size() / kLongLinePiece);
     const std::size_t room = characters * kBytesPerCharacter + paragraphs * kBytesPerParagraph;
     // Only asked for, never touched: the address space is what runs out.
     const std::unique_ptr<void, decltype(&std::free)> reserved(std::malloc(room), &std::free);

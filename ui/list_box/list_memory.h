@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -18,6 +19,6 @@ void WithinListMemory(const std::function<void()>& step);
 // `shown` can be had now. Qt's text document does not survive running out
 // part-way through taking a text, so the room is asked for first, all at
 // once, and given back for the box to use.
-void ReserveRoomToShow(const QString& shown);
+void ReserveRoomToShow(QStringView shown);
 
 }  // namespace orvikal::ui

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace orvikal::ui {
@@ -17,43 +18,12 @@ namespace {
 // would come back changed when saved.
 bool BecomesLineBreak(QChar c)
 {
-    return IsBoxBreak(c.unicode()) || c == QChar(u'\uFDD0') || c == QChar(u'\uFDD1');
-}
-
-// A blank this near a piece's end is where the piece is cut, so a word stays
-// whole.
-constexpr qsizetype kBlankSearch = 256;
-
-// Where the piece of `line` that starts at `from` ends: kLongLinePiece on,
-// or after the last blank before that, and never inside a surrogate pair or
-// before a combining mark.
-qsizetype PieceEnd(QStringView line, qsizetype from)
-{
-    const qsizetype limit = from + kLongLinePiece;
-    for (qsizetype i = limit; i > limit - kBlankSearch; --i) {
-        if (line[i - 1] == u' ' || line[i - 1] == u'\t') {
-            return i;
-        }
-    }
-    qsizetype end = limit;
-    while (end > from + 1 && (line[end].isLowSurrogate() || line[end].isMark())) {
-        --end;
-    }
-    return end;
-}
-
-void AppendPieces(QString& out, QStringView line)
-{
-    qsizetype from = 0;
-    while (line.size() - from > kLongLinePiece) {
-        const qsizetype end = PieceEnd(line, from);
-        out.append(line.mid(from, end - from)).append(QChar(kPieceJoiner)).append(QChar::ParagraphSeparator);
-        from = end;
-    }
-    out.append(line.mid(from));
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(u'\uFDD0') ||
+           c == QChar(u'\uFDD1');
 }
 
 constexpr char kLegacyChinese[] = "GB18030";
+constexpr qsizetype kDecodeRun = qsizetype{1} << 20;
 
 // Nearly any bytes are GB18030, a picture's header among them; only what
 // looks like text is taken for it: no control characters but tabs and breaks.
@@ -71,14 +41,46 @@ QByteArray Encoded(const QString& text, ListEncoding encoding)
     return encoder.encode(text);
 }
 
+// Each CR LF pair becomes a line feed, in place.
+void JoinCrLf(QString& text)
+{
+    const qsizetype size = text.size();
+    if (size == 0) {
+        return;
+    }
+    QChar* const chars = text.data();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] == u'\r' && i + 1 < size && chars[i + 1] == u'\n') {
+            continue;
+        }
+        chars[kept++] = chars[i];
+    }
+    text.truncate(kept);
+}
+
 // The bytes as text in the desktop's encoding, or in GB18030 when they are
-// not text in that one but come back from it unchanged.
-std::optional<ShownList> Decoded(const QByteArray& bytes)
+// not text in that one but come back from it unchanged; CR LF pairs as line
+// feeds.
+std::optional<ShownList> Decoded(QByteArrayView bytes)
 {
     QStringDecoder desktop(QStringDecoder::System,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = desktop.decode(bytes);
+    // Straight into the text, a run of lines at a time: never more room than
+    // the text takes.
+    QString text(desktop.requiredSpace(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype to = std::min(from + kDecodeRun, bytes.size());
+        while (to < bytes.size() && bytes[to - 1] != '\n') {
+            ++to;
+        }
+        out = desktop.appendToBuffer(out, bytes.sliced(from, to - from));
+        from = to;
+    }
+    text.truncate(out - text.constData());
     if (!desktop.hasError()) {
+        JoinCrLf(text);
         return ShownList{std::move(text), ListEncoding::Desktop};
     }
     QStringDecoder legacy(kLegacyChinese, QStringDecoder::Flag::Stateless);
@@ -86,8 +88,11 @@ std::optional<ShownList> Decoded(const QByteArray& bytes)
         return std::nullopt;
     }
     text = legacy.decode(bytes);
-    if (legacy.hasError() || std::any_of(text.cbegin(), text.cend(), IsBinaryControl) ||
-        Encoded(text, ListEncoding::Gb18030) != bytes) {
+    if (legacy.hasError() || Encoded(text, ListEncoding::Gb18030) != bytes) {
+        return std::nullopt;
+    }
+    JoinCrLf(text);
+    if (std::any_of(text.cbegin(), text.cend(), IsBinaryControl)) {
         return std::nullopt;
     }
     return ShownList{std::move(text), ListEncoding::Gb18030};
@@ -97,26 +102,8 @@ std::optional<ShownList> Decoded(const QByteArray& bytes)
 
 QString BoxText(const QPlainTextEdit& memo)
 {
-    // The box's plain text would also turn a no-break space into a space, so
-    // the raw text is taken and only the breaks are mapped.
-    return BoxTextOfRaw(memo.document()->toRawText());
-}
-
-QString BoxTextOfRaw(QString raw)
-{
-    // Every break becomes a line feed; a piece's joiner and the break after
-    // it go.
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw[i];
-        if (c == kPieceJoiner) {
-            i += i + 1 < raw.size() && raw[i + 1] == QChar::ParagraphSeparator ? 1 : 0;
-            continue;
-        }
-        raw[kept++] = IsBoxBreak(c.unicode()) ? QChar(u'\n') : c;
-    }
-    raw.truncate(kept);
-    return raw;
+    ListBox::CountConversion();
+    return LogicalTextOf(*memo.document());
 }
 
 std::string ListText(const QPlainTextEdit& memo, ListEncoding encoding)
@@ -152,49 +139,21 @@ void GroupLongList(QString& shown)
     }
 }
 
-void SplitLongLines(QString& shown)
+std::uint64_t ListDigest(std::string_view listText)
 {
-    const QStringView all(shown);
-    qsizetype longest = 0;
-    for (qsizetype from = 0; from <= all.size();) {
-        const qsizetype lf = all.indexOf(u'\n', from);
-        const qsizetype end = lf < 0 ? all.size() : lf;
-        longest = std::max(longest, end - from);
-        from = end + 1;
-    }
-    if (longest <= kLongLinePiece) {
-        return;
-    }
-    QString split;
-    split.reserve(shown.size() + 2 * (shown.size() / kLongLinePiece + 1));
-    for (qsizetype from = 0; from <= all.size();) {
-        const qsizetype lf = all.indexOf(u'\n', from);
-        const qsizetype end = lf < 0 ? all.size() : lf;
-        AppendPieces(split, all.mid(from, end - from));
-        if (lf >= 0) {
-            split.append(u'\n');
-        }
-        from = end + 1;
-    }
-    shown = std::move(split);
+    // The length first: a text cut short or grown never matches.
+    return std::hash<std::string_view>{}(listText) ^
+           (static_cast<std::uint64_t>(listText.size()) * 0x9E3779B97F4A7C15U);
 }
 
 std::optional<ShownList> ShownText(std::string_view listText)
 {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(listText.size()));
-    std::size_t from = 0;
-    for (std::size_t crlf; (crlf = listText.find("\r\n", from)) != std::string_view::npos; from = crlf + 2) {
-        bytes.append(listText.data() + from, static_cast<qsizetype>(crlf - from)).append('\n');
-    }
-    bytes.append(listText.data() + from, static_cast<qsizetype>(listText.size() - from));
-    std::optional<ShownList> shown = Decoded(bytes);
-    if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak) ||
-        shown->text.contains(QChar(kPieceJoiner))) {
+    // Decoded as it is and the pairs joined in the text: no copy of the
+    // bytes without their CRs.
+    std::optional<ShownList> shown = Decoded(QByteArrayView(listText.data(), static_cast<qsizetype>(listText.size())));
+    if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak)) {
         return std::nullopt;
     }
-    SplitLongLines(shown->text);
-    GroupLongList(shown->text);
     return shown;
 }
 

@@ -13,7 +13,6 @@
 #include "ui/list_box/list_marks.h"
 #include "ui/list_box/list_memory.h"
 #include "ui/list_box/list_text.h"
-#include "ui/list_box/piece_caret.h"
 #include "ui/views/centroid_view.h"
 #include "ui/views/torque_view.h"
 #include "ui/window/list_groups.h"

@@ -9,11 +9,11 @@
 #include "ui/desktop/exception_guard.h"
 #include "ui/desktop/palette_colours.h"
 #include "ui/list_box/box_bytes.h"
+#include "ui/list_box/list_box.h"
 #include "ui/list_box/list_drop.h"
 #include "ui/list_box/list_marks.h"
 #include "ui/list_box/list_memory.h"
 #include "ui/list_box/list_text.h"
-#include "ui/list_box/piece_caret.h"
 #include "ui/views/centroid_view.h"
 #include "ui/views/torque_view.h"
 #include "ui/window/list_groups.h"
@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvikal::ui {
@@ -50,7 +51,7 @@ QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& bes
 
 }  // namespace
 
-QPlainTextEdit& TFrmMain::Memo(ListGroup group) const
+ListBox& TFrmMain::Memo(ListGroup group) const
 {
     return *(ui_.get()->*RowOf(group).memo);
 }
@@ -69,17 +70,17 @@ void TFrmMain::Clear(ListGroup group)
 {
     WithinListMemory([&] {
         Undo(group).Keep(Encoding(group));
-        Memo(group).clear();
+        Memo(group).SetList({});
         // A cleared list is a new list, written in the desktop's encoding.
         Encoding(group) = ListEncoding::Desktop;
         NameList(group, *ui_, {});
     });
 }
 
-void TFrmMain::ShowList(ListGroup group, const QString& shown, ListEncoding encoding)
+void TFrmMain::ShowList(ListGroup group, QString shown, ListEncoding encoding)
 {
     ReserveRoomToShow(shown);
-    Memo(group).setPlainText(shown);
+    Memo(group).SetList(std::move(shown));
     Encoding(group) = encoding;
 }
 
@@ -92,7 +93,11 @@ void TFrmMain::Save(ListGroup group)
     // Remembered before the step, so a failed save still offers the name.
     saveDlg_ = *chosen;
     WithinListMemory([&] {
-        SaveListFile(PathBytes(chosen->fileName), ListText(Memo(group), Encoding(group)));
+        ListBox& memo = Memo(group);
+        const std::string text = ListText(memo, Encoding(group));
+        SaveListFile(PathBytes(chosen->fileName), text);
+        // The box now holds what the file does, as after a load of it.
+        memo.MarkLoaded(ListDigest(text));
         NameList(group, *ui_, chosen->fileName);
     });
 }
@@ -109,23 +114,26 @@ void TFrmMain::Load(ListGroup group)
 
 void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
 {
-    QPlainTextEdit& memo = Memo(group);
-    // Nothing comes back for a text equal to the box's own: the box is left
-    // alone, its undo history and modified state with it.
+    ListBox& memo = Memo(group);
     const std::string path = PathBytes(fileName);
     const BusyCursor busy(QFileInfo(fileName).size());
     WithinListMemory([&] {
-        std::optional<std::string> loaded = LoadListFile(path, ListText(memo, Encoding(group)));
-        if (!loaded) {
+        std::optional<std::string> loaded = LoadListFile(path);
+        // A box that still holds this very text is left alone, its undo
+        // history, caret and modified state with it; knowing so takes no
+        // look at its text.
+        const std::uint64_t digest = ListDigest(*loaded);
+        if (memo.HoldsLoaded(digest)) {
             return;
         }
-        const std::optional<ShownList> shown = ShownText(*loaded);
+        std::optional<ShownList> shown = ShownText(*loaded);
         if (!shown) {
             ThrowCannotOpen(path, "not text in the desktop's encoding");
         }
         loaded.reset();  // its room is the box's now
         Undo(group).Keep(Encoding(group));
-        ShowList(group, shown->text, shown->encoding);
+        ShowList(group, std::move(shown->text), shown->encoding);
+        memo.MarkLoaded(digest);
         NameList(group, *ui_, fileName);
     });
 }
@@ -133,20 +141,19 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
 void TFrmMain::SetUpListBoxes()
 {
     for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
-        QPlainTextEdit& memo = Memo(group);
+        ListBox& memo = Memo(group);
         // A reader tells a box the calculation fills from one to type in.
         for (const ResultRow& result : RowOf(group).results) {
             (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));
         }
         new ListMarks(memo, RowOf(group).pattern, &PartReadGround);
-        new PieceCaret(memo);
         new ListDrop(memo, [this, group](const QString& file) {
             RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
         });
         undos_.at(static_cast<std::size_t>(group)) = new ListUndo(memo, [this, group](const KeptList& kept) {
             bool restored = false;
             RunGuarded(messages_, [&] {
-                WithinListMemory([&] { ShowList(group, kept.raw, kept.encoding); });
+                WithinListMemory([&] { ShowList(group, kept.text, kept.encoding); });
                 restored = true;
             });
             return restored;

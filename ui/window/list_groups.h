@@ -46,7 +46,7 @@ struct ResultRow {
 // result boxes in the order they are written, and what it shows of the lines
 // after a successful run.
 struct ListGroupRow {
-    QPlainTextEdit* Ui::TFrmMain::*memo;
+    ListBox* Ui::TFrmMain::*memo;
     QLabel* Ui::TFrmMain::*note;
     ListPattern pattern;
     // The one reading of the list: the record, and what the press shows

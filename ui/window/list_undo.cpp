@@ -25,7 +25,7 @@ void ListUndo::Keep(ListEncoding encoding)
     if (memo_.document()->isEmpty()) {
         return;
     }
-    kept_ = KeptList{memo_.document()->toRawText(), encoding};
+    kept_ = KeptList{BoxText(memo_), encoding};
 }
 
 bool ListUndo::UndoIsOurs() const

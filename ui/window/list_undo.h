@@ -16,10 +16,10 @@ class QPlainTextEdit;
 
 namespace orvikal::ui {
 
-// A list as it was: the box's raw text (its own line breaks, long lines in
-// pieces) and the encoding it saves in.
+// A list as it was: its text, a line feed for each line break, and the
+// encoding it saves in.
 struct KeptList {
-    QString raw;
+    QString text;
     ListEncoding encoding = ListEncoding::Desktop;
 };
 

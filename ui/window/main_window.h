@@ -245,14 +245,14 @@ private:
     void Load(ListGroup group);
     // The load step of a chosen file into the group's list box.
     void LoadFile(ListGroup group, const QString& fileName);
-    QPlainTextEdit& Memo(ListGroup group) const;
+    ListBox& Memo(ListGroup group) const;
     // The encoding of the file last loaded into the group's list, in which
     // it is saved.
     ListEncoding& Encoding(ListGroup group);
     // What Ctrl+Z in the group's list brings back after a Clear or a Load.
     ListUndo& Undo(ListGroup group) const;
     // A list the window puts into the box: a loaded file, a list brought back.
-    void ShowList(ListGroup group, const QString& shown, ListEncoding encoding);
+    void ShowList(ListGroup group, QString shown, ListEncoding encoding);
     // Brings the page forward, then the focus into the control as a command
     // puts it there: a single-line box selects its text, a list box keeps
     // its caret and selection.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 
 #include <random>
 
@@ -33,7 +34,7 @@ private slots:
             mixed += pieces[rng() % std::size(pieces)];
         }
         QTest::newRow("a long mixed list") << mixed;
-        // Long lines are shown in pieces joined by an invisible character.
+        // Long lines are shown in pieces, one paragraph each.
         const QString inLine[] = {"1.5", ",", "中", "\U0001F600", "é", "-7e3", "7777777", " "};
         QString longLines;
         for (int i = 0; i < 300'000; ++i) {
@@ -47,14 +48,13 @@ private slots:
     void SameBytesAsTheBoxTextConvertedWhole()
     {
         QFETCH(QString, text);
-        QString shown = text;
-        SplitLongLines(shown);
-        GroupLongList(shown);
-        QPlainTextEdit memo;
-        memo.setPlainText(shown);
-        const QByteArray whole = BoxText(memo).toLocal8Bit();
+        ListBox memo;
+        memo.SetList(text);
+        QVERIFY(memo.document()->blockCount() < 100'000);
         const BoxBytes bytes(memo);
-        QCOMPARE(QByteArray(bytes.Text().data(), static_cast<qsizetype>(bytes.Text().size())), whole);
+        const QByteArray got(bytes.Text().data(), static_cast<qsizetype>(bytes.Text().size()));
+        QCOMPARE(got, BoxText(memo).toLocal8Bit());
+        QCOMPARE(got, text.toLocal8Bit());
     }
 };
 

@@ -24,8 +24,8 @@ std::string ThroughBox(const std::string& file)
     if (!shown) {
         return "<refused>";
     }
-    QPlainTextEdit memo;
-    memo.setPlainText(shown->text);
+    ListBox memo;
+    memo.SetList(shown->text);
     return ListText(memo, shown->encoding);
 }
 
@@ -54,6 +54,10 @@ private slots:
         QTest::newRow("a tab") << QByteArray("1\t2\r\n");
         QTest::newRow("GBK remarks") << "1,0,0,1 " + kGbMass + "\r\n10 " + kGbTorque + "\r\n";
         QTest::newRow("a GB18030 four-byte character") << QByteArray("\x81\x30\x81\x30 1\r\n");
+        // Characters with no meaning of their own to the box, before breaks.
+        QTest::newRow("a word joiner before a break") << QByteArray("1\xE2\x81\xA0\r\n2\r\n");
+        QTest::newRow("a word joiner and a zero-width no-break space")
+            << QByteArray("3\xE2\x81\xA0\xEF\xBB\xBF\r\n\xE2\x81\xA0");
     }
     void FilesComeBackByteForByte()
     {
@@ -69,8 +73,10 @@ private slots:
         }
         const std::optional<ShownList> shown = ShownText(file);
         QVERIFY(shown.has_value());
-        QVERIFY(shown->text.contains(QChar::LineSeparator));
-        QCOMPARE(shown->text.count(u'\n'), (kGroupLinesFrom + 7) / kLinesPerParagraph);
+        ListBox memo;
+        memo.SetList(shown->text);
+        QCOMPARE(memo.document()->blockCount(), (kGroupLinesFrom + 7) / kLinesPerParagraph + 1);
+        QVERIFY(memo.document()->firstBlock().text().contains(QChar::LineSeparator));
         QCOMPARE(ThroughBox(file), file);
     }
 
@@ -89,8 +95,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<ListEncoding>("encoding");
         QTest::newRow("ASCII") << QByteArray("1,2,3,4\r\n") << "1,2,3,4\n" << ListEncoding::Desktop;
-        QTest::newRow("UTF-8 Chinese") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 5")
-                                       << QStringLiteral("质量 5") << ListEncoding::Desktop;
+        QTest::newRow("UTF-8 Chinese") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 5") << QStringLiteral("质量 5")
+                                       << ListEncoding::Desktop;
         QTest::newRow("GBK Chinese") << kGbMass << QStringLiteral("质量 5") << ListEncoding::Gb18030;
         QTest::newRow("GBK after many ASCII lines")
             << QByteArray("7\r\n").repeated(1000) + kGbTorque << QString("7\n").repeated(1000) + QStringLiteral("力矩")
@@ -112,8 +118,8 @@ private slots:
     {
         const std::optional<ShownList> shown = ShownText(kGbTorque.toStdString());
         QVERIFY(shown.has_value());
-        QPlainTextEdit memo;
-        memo.setPlainText(shown->text + QStringLiteral("\n质量"));
+        ListBox memo;
+        memo.SetList(shown->text + QStringLiteral("\n质量"));
         QCOMPARE(ListText(memo, shown->encoding), (kGbTorque + "\r\n" + kGbMass.left(4)).toStdString());
     }
 
@@ -124,8 +130,7 @@ private slots:
         QTest::newRow("a cut multi-byte character") << QByteArray("1\r\n\xE5");
         QTest::newRow("a cut GB18030 four-byte character") << QByteArray("1\r\n\x81\x30\x81");
         QTest::newRow("GB18030 with a byte above its range") << kGbMass + "\xFF";
-        QTest::newRow("a picture's header, GB18030 with a control character")
-            << QByteArray("\x89PNG\n\x1A\n");
+        QTest::newRow("a picture's header, GB18030 with a control character") << QByteArray("\x89PNG\n\x1A\n");
         QTest::newRow("a line separator") << QByteArray(
             "1\xE2\x80\xA8"
             "2");
@@ -163,32 +168,29 @@ private slots:
         const std::string file = ("1\r\n" + line + "\r\n2\r\n").toStdString();
         const std::optional<ShownList> shown = ShownText(file);
         QVERIFY(shown.has_value());
-        QCOMPARE(shown->text.count(QChar(kPieceJoiner)), pieces - 1);
-        QPlainTextEdit memo;
-        memo.setPlainText(shown->text);
+        QCOMPARE(shown->text, QString::fromStdString(file).replace("\r\n", "\n"));
+        ListBox memo;
+        memo.SetList(shown->text);
         QCOMPARE(memo.document()->blockCount(), pieces + 3);
+        int seams = 0;
         for (QTextBlock block = memo.document()->firstBlock(); block.isValid(); block = block.next()) {
-            QVERIFY(block.length() <= kLongLinePiece + 2);
+            QVERIFY(block.length() <= kLongLinePiece + 1);
             QVERIFY(!block.text().startsWith(QChar(0xDC00)));
+            seams += IsSeam(block) ? 1 : 0;
         }
+        QCOMPARE(seams, pieces - 1);
         QCOMPARE(BoxText(memo), "1\n" + line + "\n2\n");
         QCOMPARE(ListText(memo), file);
     }
 
-    // The joiner is the box's own: a file holding one would not come back.
-    void AFileHoldingTheJoinerIsRefused()
-    {
-        QVERIFY(!ShownText("1\xE2\x81\xA0\r\n").has_value());
-    }
-
-    // A joiner left inside a paragraph, where a Backspace at a piece's start
-    // has joined two pieces, is dropped; only one before a break joins.
-    void BoxTextDropsJoinersAndTheBreaksAfterThem()
+    // The box marks its seams in its structure, so a text that holds the
+    // characters an earlier design joined pieces with is plain text.
+    void JoinersAndSeparatorsInAParagraphAreText()
     {
         QPlainTextEdit memo;
-        const QString joiner(QChar{kPieceJoiner});
-        memo.setPlainText("12" + joiner + QChar(QChar::ParagraphSeparator) + "34" + joiner + "56\n7" + joiner);
-        QCOMPARE(BoxText(memo), QStringLiteral("123456\n7"));
+        const QString joiner(QChar{u'\u2060'});
+        memo.document()->setPlainText("12" + joiner + "\n34" + joiner + "56\n7" + joiner);
+        QCOMPARE(BoxText(memo), "12" + joiner + "\n34" + joiner + "56\n7" + joiner);
     }
 
     void BoxTextHasALineFeedForEveryBreakAndKeepsNoBreakSpaces()

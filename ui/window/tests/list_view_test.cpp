@@ -6,6 +6,7 @@
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
 #include "ui/desktop/message_service.h"
+#include "ui/list_box/list_box.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
 
@@ -78,10 +79,7 @@ private slots:
         MakeWindow();
         ShowWindow();
     }
-    void cleanup()
-    {
-        frm_.reset();
-    }
+    void cleanup() { frm_.reset(); }
 
     void InitialListsGiveTheirResultsInTheirOrder_data()
     {
@@ -329,27 +327,47 @@ private slots:
         QVERIFY(Messages().shown.empty());
     }
 
-    void LoadingTheListsOwnTextLeavesItUntouched()
+    // A box that still holds the file it loaded is left alone when the file
+    // is loaded again: its caret and undo history stay, and knowing so
+    // takes no look at its text.
+    void LoadingAnUnchangedFileAgainLeavesTheBoxAlone()
     {
-        QPlainTextEdit* memo = Memo("MemoJu");
-        memo->setFocus(Qt::MouseFocusReason);
-        memo->moveCursor(QTextCursor::End);
-        QTest::keyClicks(memo, "5");
-        QTest::keyClick(memo, Qt::Key_Return);
-        QVERIFY(memo->document()->isUndoAvailable());
-        memo->document()->setModified(true);
+        auto* memo = static_cast<ListBox*>(Memo("MemoJu"));
         const QString path = InFolder("same.txt");
-        WriteFile(path, "10\n-15\n25\n30\n\n5\n");  // other line breaks, the same text
+        WriteFile(path, "10\n-15\r25\r\n30\n\n5\n");
         Answer(path);
         Click("BtnLoadJu");
-        QCOMPARE(memo->toPlainText(), QStringLiteral("10\n-15\n25\n30\n\n5\n"));
-        QVERIFY(memo->document()->isUndoAvailable());
-        QVERIFY(memo->document()->isModified());
+        QCOMPARE(memo->LogicalText(), QStringLiteral("10\n-15\n25\n30\n\n5\n"));
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(4);
+        memo->setTextCursor(cursor);
+        QTextDocument* const document = memo->document();
+        const std::uint64_t conversions = ListBox::Conversions();
+        Answer(path);
+        Click("BtnLoadJu");
+        QCOMPARE(ListBox::Conversions(), conversions);
+        QCOMPARE(memo->textCursor().position(), 4);
+        QCOMPARE(memo->document(), document);
+        QVERIFY(!document->isModified());
+        QVERIFY(Messages().shown.empty());
+
+        // Edited since, even back to the same text, the box takes the file
+        // anew.
+        memo->setFocus(Qt::MouseFocusReason);
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "7");
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QVERIFY(document->isModified());
+        Answer(path);
+        Click("BtnLoadJu");
+        QCOMPARE(memo->LogicalText(), QStringLiteral("10\n-15\n25\n30\n\n5\n"));
+        QVERIFY(!document->isModified());
+        QCOMPARE(memo->textCursor().position(), 0);
 
         WriteFile(path, "7\n");
         Answer(path);
         Click("BtnLoadJu");
-        QCOMPARE(memo->toPlainText(), QStringLiteral("7\n"));
+        QCOMPARE(memo->LogicalText(), QStringLiteral("7\n"));
     }
 
     void FileErrorsGoToTheErrorBoxAndKeepTheList()

@@ -140,8 +140,8 @@ private:
         }
     }
 
-    // Where the first piece's joiner is.
-    int FirstJoiner() const { return Memo("MemoJu")->document()->firstBlock().length() - 2; }
+    // Where the first piece ends.
+    int FirstSeam() const { return Memo("MemoJu")->document()->firstBlock().length() - 1; }
 
 private slots:
     void initTestCase()
@@ -185,20 +185,20 @@ private slots:
     // undo brings back the very text.
     void EditingAtAPieceSeamChangesTheLineAsAnywhere_data()
     {
-        QTest::addColumn<int>("offset");  // of the caret, from the first piece's joiner
+        QTest::addColumn<int>("offset");  // of the caret, from the first piece's end
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<int>("at");         // where the line changes, from the seam
         QTest::addColumn<QString>("typed");  // what it gains there; empty: it loses the character there
-        QTest::newRow("typed before the joiner") << 0 << QList<int>{Qt::Key_5} << 0 << "5";
-        QTest::newRow("typed at the next piece's start") << 2 << QList<int>{Qt::Key_5} << 0 << "5";
+        QTest::newRow("typed at the piece's end") << 0 << QList<int>{Qt::Key_5} << 0 << "5";
+        QTest::newRow("typed at the next piece's start") << 1 << QList<int>{Qt::Key_5} << 0 << "5";
         QTest::newRow("End on the piece's last display line, then typed")
             << kLastDisplayLine << QList<int>{Qt::Key_End, Qt::Key_5} << 0 << "5";
         QTest::newRow("Right across the seam, then typed") << 0 << QList<int>{Qt::Key_Right, Qt::Key_5} << 1 << "5";
-        QTest::newRow("Left across the seam, then typed") << 2 << QList<int>{Qt::Key_Left, Qt::Key_5} << -1 << "5";
-        QTest::newRow("Enter before the joiner") << 0 << QList<int>{Qt::Key_Return} << 0 << "\n";
-        QTest::newRow("Enter at the next piece's start") << 2 << QList<int>{Qt::Key_Return} << 0 << "\n";
-        QTest::newRow("Delete before the joiner") << 0 << QList<int>{Qt::Key_Delete} << 0 << "";
-        QTest::newRow("Backspace at the next piece's start") << 2 << QList<int>{Qt::Key_Backspace} << -1 << "";
+        QTest::newRow("Left across the seam, then typed") << 1 << QList<int>{Qt::Key_Left, Qt::Key_5} << -1 << "5";
+        QTest::newRow("Enter at the piece's end") << 0 << QList<int>{Qt::Key_Return} << 0 << "\n";
+        QTest::newRow("Enter at the next piece's start") << 1 << QList<int>{Qt::Key_Return} << 0 << "\n";
+        QTest::newRow("Delete at the piece's end") << 0 << QList<int>{Qt::Key_Delete} << 0 << "";
+        QTest::newRow("Backspace at the next piece's start") << 1 << QList<int>{Qt::Key_Backspace} << -1 << "";
     }
     void EditingAtAPieceSeamChangesTheLineAsAnywhere()
     {
@@ -212,7 +212,7 @@ private slots:
         Answer(path);
         Click("BtnLoadJu");
         QPlainTextEdit* memo = Memo("MemoJu");
-        const int seam = FirstJoiner();
+        const int seam = FirstSeam();
         QVERIFY(memo->document()->blockCount() > 1);
         const QTextLayout* layout = memo->document()->firstBlock().layout();
         KeysAt(offset == kLastDisplayLine ? layout->lineAt(layout->lineCount() - 1).textStart() : seam + offset, keys);
@@ -238,15 +238,16 @@ private slots:
         for (const QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut}) {
             Answer(path);
             Click("BtnLoadJu");
-            const int seam = FirstJoiner();
+            const int seam = FirstSeam();
             QTextCursor cursor = memo->textCursor();
             cursor.setPosition(seam - 3);
             cursor.setPosition(seam + 5, QTextCursor::KeepAnchor);
             memo->setTextCursor(cursor);
             memo->setFocus();
             QTest::keySequence(memo, QKeySequence(key));
-            QCOMPARE(QApplication::clipboard()->text(), line.mid(seam - 3, 6));
-            QCOMPARE(BoxText(*memo), key == QKeySequence::Copy ? line : line.left(seam - 3) + line.mid(seam + 3));
+            // Eight places of the box, one of them the seam: seven characters.
+            QCOMPARE(QApplication::clipboard()->text(), line.mid(seam - 3, 7));
+            QCOMPARE(BoxText(*memo), key == QKeySequence::Copy ? line : line.left(seam - 3) + line.mid(seam + 4));
         }
     }
 
