@@ -147,6 +147,13 @@ std::string LoadListFile(const std::string& path)
     return loaded.Finish();
 }
 
+std::string ListTextOfBytes(std::string_view bytes)
+{
+    LoadedText loaded(bytes.size());
+    loaded.Append(bytes.data(), bytes.data() + bytes.size());
+    return loaded.Finish();
+}
+
 void ThrowCannotOpen(const std::string& path, std::string_view reason)
 {
     std::string message = "Cannot open file " + path;

@@ -24,6 +24,10 @@ std::optional<std::string> LoadListFile(const std::string& path, std::string_vie
 // The same, always giving the text: for a caller that knows otherwise
 // whether it holds it already.
 std::string LoadListFile(const std::string& path);
+// The load step's rules over bytes already read (the old content a
+// cut-short save left in its copy): its line breaks, its end at a zero byte,
+// its capacity.
+std::string ListTextOfBytes(std::string_view bytes);
 
 // Throws EFOpenError "Cannot open file <path>", with the reason in
 // parentheses after it when one is given.

@@ -2,7 +2,6 @@
 
 #include "calc/files/list_load.h"
 #include "calc/files/whole_file.h"
-#include "calc/number/errors.h"
 #include "ui/desktop/message_service.h"
 
 namespace orvikal::ui {
@@ -20,44 +19,25 @@ Question LeftoverQuestion(const QString& shownName)
             QString::fromUtf8(kLoadAsItIsCaption)};
 }
 
-// The copy read as the load step reads a file: its line breaks, its end at a
-// zero byte, its capacity.
-LoadedList CopyAsLoaded(const std::string& copy, std::string_view currentText)
-{
-    std::string text;
-    text.reserve(copy.size());
-    LineBreakNormaliser breaks;
-    if (breaks.Append(text, copy.data(), copy.data() + copy.size())) {
-        breaks.Finish(text);
-    }
-    if (text.size() > kListCapacity) {
-        throw EInvalidOperation("Text exceeds memo capacity");
-    }
-    if (text == currentText) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 }  // namespace
 
 void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
-                          const std::function<std::string()>& currentText, const std::function<void(LoadedList)>& show)
+                          const std::function<void(std::string)>& show)
 {
     std::optional<std::string> copy = LeftoverCopyOf(path);
+    const bool offered = copy.has_value();
     // Without a copy the file is loaded as it is, and nothing is asked.
-    const Answer answer = copy ? questions.Ask(LeftoverQuestion(shownName)) : Answer::Second;
+    const Answer answer = offered ? questions.Ask(LeftoverQuestion(shownName)) : Answer::Second;
     if (answer == Answer::Cancel) {
         return;
     }
-    LoadedList loaded =
-        answer == Answer::First ? CopyAsLoaded(*copy, currentText()) : LoadListFile(path, currentText());
+    std::string loaded = answer == Answer::First ? ListTextOfBytes(*copy) : LoadListFile(path);
     copy.reset();
     show(std::move(loaded));
     // A restored copy stays until the list is saved: the file itself may
     // still hold a cut-short save's mix, and a window closed before the
     // next save must find the copy again at the next load.
-    if (answer == Answer::Second) {
+    if (offered && answer == Answer::Second) {
         DiscardLeftoverCopy(path);
     }
 }

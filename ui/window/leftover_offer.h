@@ -7,9 +7,7 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace orvikal::ui {
 
@@ -17,18 +15,14 @@ namespace orvikal::ui {
 inline constexpr const char* kRestoreCopyCaption = "恢复副本 Restore the copy";
 inline constexpr const char* kLoadAsItIsCaption = "按原样载入 Load the file as it is";
 
-// What the load step gives: the text, or nothing where it equals the box's.
-using LoadedList = std::optional<std::string>;
-
-// Loads the list at `path` through `show`, which puts it in the box. Where a
-// save of that file left a copy of its old content, the user is asked first:
-// the copy (read by the load step's rules), the file as it is, or nothing
-// at all. Declined (the file as it is), the copy goes once `show` has
-// returned; restored, it stays until the next save of the file removes it;
-// a cancel, a failed read or a throwing `show` leaves it for the next load. `currentText` gives the box's text as it would be saved, asked
-// for once and let go before `show` runs, so that a long list is not held
-// twice while it is shown.
+// Loads the list at `path` through `show`, which puts the load step's text in
+// the box. Where a save of that file left a copy of its old content, the
+// user is asked first: the copy (read by the load step's rules), the file as
+// it is, or nothing at all. Declined (the file as it is), the copy goes once
+// `show` has returned; restored, it stays until the next save of the file
+// removes it; a cancel, a failed read or a throwing `show` leaves it for the
+// next load.
 void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
-                          const std::function<std::string()>& currentText, const std::function<void(LoadedList)>& show);
+                          const std::function<void(std::string)>& show);
 
 }  // namespace orvikal::ui

@@ -16,6 +16,7 @@
 #include "ui/list_box/list_text.h"
 #include "ui/views/centroid_view.h"
 #include "ui/views/torque_view.h"
+#include "ui/window/leftover_offer.h"
 #include "ui/window/list_groups.h"
 #include "ui/window/list_results.h"
 #include "ui/window/list_undo.h"
@@ -118,23 +119,24 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
     const std::string path = PathBytes(fileName);
     const BusyCursor busy(QFileInfo(fileName).size());
     WithinListMemory([&] {
-        std::optional<std::string> loaded = LoadListFile(path);
-        // A box that still holds this very text is left alone, its undo
-        // history, caret and modified state with it; knowing so takes no
-        // look at its text.
-        const std::uint64_t digest = ListDigest(*loaded);
-        if (memo.HoldsLoaded(digest)) {
-            return;
-        }
-        std::optional<ShownList> shown = ShownText(*loaded);
-        if (!shown) {
-            ThrowCannotOpen(path, "not text in the desktop's encoding");
-        }
-        loaded.reset();  // its room is the box's now
-        Undo(group).Keep(Encoding(group));
-        ShowList(group, std::move(shown->text), shown->encoding);
-        memo.MarkLoaded(digest);
-        NameList(group, *ui_, fileName);
+        LoadOfferingLeftover(questions_, path, QFileInfo(fileName).fileName(), [&](std::string loaded) {
+            // A box that still holds this very text is left alone, its undo
+            // history, caret and modified state with it; knowing so takes no
+            // look at its text.
+            const std::uint64_t digest = ListDigest(loaded);
+            if (memo.HoldsLoaded(digest)) {
+                return;
+            }
+            std::optional<ShownList> shown = ShownText(loaded);
+            if (!shown) {
+                ThrowCannotOpen(path, "not text in the desktop's encoding");
+            }
+            std::string().swap(loaded);  // its room is the box's now
+            Undo(group).Keep(Encoding(group));
+            ShowList(group, std::move(shown->text), shown->encoding);
+            memo.MarkLoaded(digest);
+            NameList(group, *ui_, fileName);
+        });
     });
 }
 

@@ -63,11 +63,6 @@ void CutSaveShort(const std::string& path, const std::string& newBytes)
     QVERIFY(LeftoverCopyOf(path).has_value());
 }
 
-std::string NoText()
-{
-    return {};
-}
-
 }  // namespace
 
 class OpenFilesTest : public ui::test::WindowTest {
@@ -248,6 +243,26 @@ private slots:
         QVERIFY(questions_.asked.empty());
     }
 
+    // Through the window's own load: restored, the copy is what the box
+    // shows and is offered again at the next load; declined, the file is.
+    void TheWindowsLoadOffersTheLeftoverCopy()
+    {
+        const std::string path = Path("list.txt");
+        WriteFile(path, "1\n2\n3\n");
+        CutSaveShort(path, "9\n8\n");
+        const QString file = QString::fromStdString(path);
+        questions_.answers = {Answer::First};
+        frm_->OpenListFiles({file});
+        QCOMPARE(questions_.asked.size(), std::size_t{1});
+        QCOMPARE(Memo("MemoJu")->toPlainText(), QStringLiteral("1\n2\n3\n"));
+        questions_.answers = {Answer::Second};
+        frm_->OpenListFiles({file});
+        QCOMPARE(questions_.asked.size(), std::size_t{2});
+        QCOMPARE(Memo("MemoJu")->toPlainText(), QStringLiteral("9\n8\n3\n"));
+        QVERIFY(!LeftoverCopyOf(path).has_value());
+        QVERIFY(Messages().shown.empty());
+    }
+
     // The offer alone, with the load step's result handed to a recorder.
     void ALeftoverCopyIsOfferedBack_data()
     {
@@ -273,14 +288,14 @@ private slots:
         CutSaveShort(path, "9\n8\n");
         questions_.answers = {static_cast<Answer>(answer)};
         std::string got = "-";
-        const auto show = [&](const LoadedList& loaded) {
-            got = loaded.value_or("(the box's own)");
+        const auto show = [&](const std::string& loaded) {
+            got = loaded;
             if (showThrows) {
                 throw EInvalidOperation("the box is full");
             }
         };
         try {
-            LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText, show);
+            LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), show);
             QVERIFY(!showThrows);
         } catch (const EInvalidOperation&) {
             QVERIFY(showThrows);
@@ -300,21 +315,17 @@ private slots:
     {
         const std::string path = Path("list.txt");
         WriteFile(path, "4\n");
-        std::optional<LoadedList> got;
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText,
-                             [&](const LoadedList& loaded) { got = loaded; });
+        std::optional<std::string> got;
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), [&](std::string loaded) { got = loaded; });
         QVERIFY(questions_.asked.empty());
-        QVERIFY(got.has_value());
-        QCOMPARE(QByteArray::fromStdString(got->value()), QByteArray("4\r\n"));
-        // A text equal to the box's own comes back as nothing, from the copy too.
-        CutSaveShort(path, "5");
+        QCOMPARE(QByteArray::fromStdString(got.value()), QByteArray("4\r\n"));
+        // The copy is read by the load step's rules too: CR LF, and its end
+        // at a zero byte.
+        WriteFile(path, std::string("5\r6\0" "7", 5));
+        CutSaveShort(path, "8");
         questions_.answers = {Answer::First};
-        LoadOfferingLeftover(
-            questions_, path, QStringLiteral("list.txt"), [] { return std::string("4\r\n"); },
-            [&](const LoadedList& loaded) { got = loaded; });
-        QVERIFY(got.has_value());
-        QVERIFY(!got->has_value());
-        QVERIFY(LeftoverCopyOf(path).has_value());
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), [&](std::string loaded) { got = loaded; });
+        QCOMPARE(QByteArray::fromStdString(got.value()), QByteArray("5\r\n6"));
     }
 
     // Restored and then closed unsaved, the list must be offered again: the
@@ -326,7 +337,7 @@ private slots:
         CutSaveShort(path, "9\n8\n");
         for (int load = 0; load < 2; ++load) {
             questions_.answers = {Answer::First};
-            LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText, [](const LoadedList&) {});
+            LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), [](const std::string&) {});
             QCOMPARE(questions_.asked.size(), std::size_t(load + 1));
         }
         // With its other name gone the file is replaced, not written in
@@ -334,7 +345,7 @@ private slots:
         QCOMPARE(::unlink((path + ".other").c_str()), 0);
         WriteWholeFile(path, "1\r\n2\r\n3\r\n");
         QVERIFY(!LeftoverCopyOf(path).has_value());
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), NoText, [](const LoadedList&) {});
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), [](const std::string&) {});
         QCOMPARE(questions_.asked.size(), std::size_t{2});
     }
 };
