@@ -485,6 +485,7 @@ void ListBox::InsertLine(QTextCursor& cursor, QStringView line)
 void ListBox::SayZeroLeftOut()
 {
     QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()), QString::fromUtf8(kZeroLeftOut), this);
+    emit zeroLeftOut();
 }
 
 void ListBox::MarkLoaded(std::uint64_t digest)

@@ -104,6 +104,11 @@ public:
     static std::uint64_t Conversions();
     static void CountConversion();
 
+signals:
+    // A zero character that came in was left out (kZeroLeftOut), after the
+    // edit that left it out.
+    void zeroLeftOut();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

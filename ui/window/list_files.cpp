@@ -149,6 +149,12 @@ void TFrmMain::SetUpListBoxes()
             (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));
         }
         new ListMarks(memo, RowOf(group).pattern, &PartReadGround);
+        // Queued: the edit's own change puts the bar back to its ready text
+        // first, and the word must outlast it.
+        connect(
+            &memo, &ListBox::zeroLeftOut, this,
+            [this] { RunGuarded(messages_, [this] { working_->Say(QString::fromUtf8(kZeroLeftOut)); }); },
+            Qt::QueuedConnection);
         new ListDrop(memo, [this, group](const QString& file) {
             RunGuarded(messages_, [this, group, &file] { LoadFile(group, file); });
         });

@@ -42,11 +42,19 @@ void WorkingLine::Show(const QWidget& group, const std::vector<WorkingOfBox>& li
     panels_.ShowFirst(texts.join(kLineJoint));
 }
 
+void WorkingLine::Say(const QString& word)
+{
+    Ready();
+    saying_ = true;
+    panels_.ShowFirst(word);
+}
+
 void WorkingLine::Ready()
 {
-    if (group_ == nullptr) {
+    if (group_ == nullptr && !saying_) {
         return;
     }
+    saying_ = false;
     for (const WorkingOfBox& line : lines_) {
         line.box->setToolTip(QString());
     }

@@ -37,6 +37,9 @@ public:
 
     // The working of a press in `group`, one line per result box.
     void Show(const QWidget& group, const std::vector<WorkingOfBox>& lines);
+    // A word about the last edit in place of the working, until the next
+    // edit or press.
+    void Say(const QString& word);
     // Back to the ready text; the tooltips go with the working.
     void Ready();
 
@@ -48,6 +51,7 @@ private:
     StatusPanels& panels_;
     QString ready_;
     const QWidget* group_ = nullptr;
+    bool saying_ = false;
     std::vector<WorkingOfBox> lines_;
 };
 

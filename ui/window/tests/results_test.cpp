@@ -5,6 +5,7 @@
 #include "calc/formulas/formula_model.h"
 #include "calc/number/number_text.h"
 #include "test_files.h"
+#include "ui/list_box/list_box.h"
 #include "ui/window/list_undo.h"
 #include "ui/window/main_window.h"
 #include "window_test_support.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,6 +259,39 @@ private slots:
         for (const QString& box : results) {
             QCOMPARE(Edit(box)->toolTip(), QString());
         }
+    }
+
+    // A zero character never enters a list: the status bar says so, by
+    // every way it comes in, until the next edit.
+    void AZeroCharacterLeftOutIsSaidInTheStatusBar_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("pasted into the torques") << "MemoJu" << true;
+        QTest::newRow("committed by the input method into the centroid") << "MemoM" << false;
+    }
+    void AZeroCharacterLeftOutIsSaidInTheStatusBar()
+    {
+        QFETCH(QString, memo);
+        QFETCH(bool, pasted);
+        auto* box = Memo(memo);
+        box->setFocus(Qt::OtherFocusReason);
+        box->moveCursor(QTextCursor::End);
+        const QString before = box->toPlainText();
+        const QString zero(QChar(u'\0'));
+        if (pasted) {
+            QApplication::clipboard()->setText(QStringLiteral("7") + zero + QStringLiteral("8"));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("7") + zero + QStringLiteral("8"));
+            QApplication::sendEvent(box, &commit);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(Status(), QString::fromUtf8(kZeroLeftOut));
+        QCOMPARE(box->toPlainText(), before + QStringLiteral("78"));
+        QTest::keyClicks(box, "1");
+        QCOMPARE(Status(), kReady);
     }
 
     void WorkingFollowsTheDesktopsDecimalSymbolAndEndsWithAListEdit()
