@@ -12,6 +12,7 @@ fail() {
   echo "FAIL ($size at $scale): $*" >&2
   exit 1
 }
+source "$(dirname "$0")/wait_while_running.sh"
 
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -22,25 +23,21 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"; for p in ${pid:-} ${server:-}; do kill "$p" 2>/
 # the same machine may be starting servers of their own at this moment.
 Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp 5>"$XDG_RUNTIME_DIR/display" 2>"$XDG_RUNTIME_DIR/server.log" &
 server=$!
-for _ in $(seq 100); do
-  [ -s "$XDG_RUNTIME_DIR/display" ] && break
-  kill -0 "$server" 2>/dev/null || fail "Xvfb did not start: $(cat "$XDG_RUNTIME_DIR/server.log")"
-  sleep 0.1
-done
-[ -s "$XDG_RUNTIME_DIR/display" ] || fail "Xvfb gave no display"
+wait_while_running "$server" 100 0.1 "Xvfb did not start" "$XDG_RUNTIME_DIR/server.log" \
+  test -s "$XDG_RUNTIME_DIR/display" || fail "Xvfb gave no display"
 DISPLAY=:$(cat "$XDG_RUNTIME_DIR/display")
 export DISPLAY
 
 "$program" &
 pid=$!
 window=""
-for _ in $(seq 100); do
+window=""
+window_mapped() {
   window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before it showed a window"
-  sleep 0.2
-done
-[ -n "$window" ] || fail "no window was mapped"
+  [ -n "$window" ]
+}
+wait_while_running "$pid" 100 0.2 "the program ended before it showed a window" "" window_mapped ||
+  fail "no window was mapped"
 sleep 0.5
 
 info=$(xwininfo -id "$window")

@@ -20,6 +20,7 @@ fail() {
   [ -f "${log:-}" ] && grep -v '^\[' "$log" | head -20 >&2
   exit 1
 }
+source "$(dirname "$0")/wait_while_running.sh"
 
 XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 0700 "$XDG_RUNTIME_DIR"
@@ -39,12 +40,8 @@ start_compositor() {
   weston --backend=headless-backend.so --use-pixman --shell="$1" --socket="$socket" --width=1920 --height=1080 \
     --idle-time=0 >"$XDG_RUNTIME_DIR/weston.log" 2>&1 &
   compositor=$!
-  for _ in $(seq 50); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    kill -0 "$compositor" 2>/dev/null || fail "weston did not start: $(cat "$XDG_RUNTIME_DIR/weston.log")"
-    sleep 0.1
-  done
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston made no socket"
+  wait_while_running "$compositor" 50 0.1 "weston did not start" "$XDG_RUNTIME_DIR/weston.log" \
+    test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston made no socket"
 }
 start_compositor desktop-shell.so
 
@@ -52,11 +49,10 @@ start_compositor desktop-shell.so
 env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client LC_ALL=C.UTF-8 \
   "$program" >"$log" 2>&1 &
 pid=$!
-for _ in $(seq 100); do
-  grep -q 'xdg_toplevel@[0-9]*\.set_max_size' "$log" && grep -q 'wl_surface@[0-9]*\.commit' "$log" && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before it showed a window"
-  sleep 0.1
-done
+window_committed() {
+  grep -q 'xdg_toplevel@[0-9]*\.set_max_size' "$log" && grep -q 'wl_surface@[0-9]*\.commit' "$log"
+}
+wait_while_running "$pid" 100 0.1 "the program ended before it showed a window" "" window_committed || true
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended after it showed a window"
 
@@ -84,11 +80,8 @@ start_compositor kiosk-shell.so
 env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client LC_ALL=C.UTF-8 \
   "$program" >"$log" 2>&1 &
 pid=$!
-for _ in $(seq 100); do
-  grep -q 'xdg_toplevel@[0-9]*\.configure' "$log" && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before the kiosk shell configured it"
-  sleep 0.1
-done
+wait_while_running "$pid" 100 0.1 "the program ended before the kiosk shell configured it" "" \
+  grep -q 'xdg_toplevel@[0-9]*\.configure' "$log" || true
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the program ended under the kiosk shell"
 count() { grep -c "xdg_toplevel@[0-9]*\.$1" "$log" || true; }

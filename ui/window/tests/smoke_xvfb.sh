@@ -22,6 +22,7 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+source "$(dirname "$0")/wait_while_running.sh"
 
 export LC_ALL=C.UTF-8
 export QT_QPA_PLATFORM=xcb
@@ -33,13 +34,12 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null ||
 pid=$!
 
 windows=""
-for _ in $(seq 100); do
+windows_mapped() {
   windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
-  [ -n "$windows" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before it showed a window"
-  sleep 0.2
-done
-[ -n "$windows" ] || fail "no window was mapped"
+  [ -n "$windows" ]
+}
+wait_while_running "$pid" 100 0.2 "the program ended before it showed a window" "" windows_mapped ||
+  fail "no window was mapped"
 sleep 0.5
 windows=$(xdotool search --onlyvisible --pid "$pid")
 [ "$(echo "$windows" | wc -l)" -eq 1 ] || fail "more than one window is mapped: $windows"
