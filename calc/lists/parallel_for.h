@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <system_error>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,7 +28,11 @@ inline unsigned ThreadsFor(unsigned asked)
 }
 
 // Calls part(i) once for every i below `count`, on up to `threads` threads,
-// fewer where the system gives no more. The parts must not throw.
+// fewer where the system gives no more (no thread, or no memory for one).
+// A part that throws (short memory is the one to expect) ends the job: no
+// part starts after it, every thread is joined, and the first exception
+// reaches the caller, so none ends the program on a helper thread or in a
+// joinable thread's destructor.
 template <typename Part>
 void ForEachPart(std::size_t count, unsigned threads, Part part)
 {
@@ -39,23 +44,36 @@ void ForEachPart(std::size_t count, unsigned threads, Part part)
         return;
     }
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            part(i);
+    std::mutex failing;
+    std::exception_ptr failure;
+    const auto work = [&]() noexcept {
+        try {
+            for (std::size_t i = next++; i < count; i = next++) {
+                part(i);
+            }
+        } catch (...) {
+            next = count;
+            const std::lock_guard<std::mutex> lock(failing);
+            if (!failure) {
+                failure = std::current_exception();
+            }
         }
     };
     std::vector<std::thread> helpers;
-    helpers.reserve(used - 1);
-    for (std::size_t i = 1; i < used; ++i) {
-        try {
+    try {
+        helpers.reserve(used - 1);
+        for (std::size_t i = 1; i < used; ++i) {
             helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: those started and this one share the parts
         }
+    } catch (...) {
+        // No more threads to be had: those started and this one share the parts.
     }
     work();
     for (std::thread& helper : helpers) {
         helper.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
