@@ -11,7 +11,7 @@ namespace {
 Question LeftoverQuestion(const QString& shownName)
 {
     return {QStringLiteral("上次保存文件%1时中断，留下了原来内容的副本。\n"
-                           "恢复副本、按原样载入文件，还是取消？\n"
+                           "恢复副本、按原样装入文件，还是取消？\n"
                            "A save of %1 was cut short and left a copy of its old content.\n"
                            "Restore the copy, load the file as it is, or cancel?")
                 .arg(shownName),

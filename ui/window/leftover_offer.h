@@ -13,7 +13,7 @@ namespace orvikal::ui {
 
 // The question's captions.
 inline constexpr const char* kRestoreCopyCaption = "恢复副本 Restore the copy";
-inline constexpr const char* kLoadAsItIsCaption = "按原样载入 Load the file as it is";
+inline constexpr const char* kLoadAsItIsCaption = "按原样装入 Load the file as it is";
 
 // Loads the list at `path` through `show`, which puts the load step's text in
 // the box. Where a save of that file left a copy of its old content, the

@@ -613,7 +613,7 @@ std::optional<ListGroup> TFrmMain::GroupForFile(const QString& fileName)
     }
     const QString torque = SpokenCaption(ui_->GrpDintJuSum->title());
     const QString centroid = SpokenCaption(ui_->GrpMArray->title());
-    const Question question{QStringLiteral("文件%1的行不能说明它属于哪个列表。\n载入到“%2”还是“%3”？\n"
+    const Question question{QStringLiteral("文件%1的行不能说明它属于哪个列表。\n装入到“%2”还是“%3”？\n"
                                            "The lines of %1 do not tell which list they belong to.\n"
                                            "Load it into \"%2\" or into \"%3\"?")
                                 .arg(QFileInfo(fileName).fileName(), torque, centroid),
