@@ -97,6 +97,17 @@ Outcome Streamed(const std::string& bytes, ListReadOptions options, std::size_t 
     });
 }
 
+// An emulator keeps memory of every thread it ran (gigabytes over these
+// sweeps, which start hundreds of thousands), so there the sweeps take a
+// part of their lists and thread counts; the native run takes them whole.
+#if defined(ORVIKAL_TESTS_EMULATED)
+constexpr int kSweepShare = 10;
+constexpr unsigned kSweepThreads[] = {1U, 3U};
+#else
+constexpr int kSweepShare = 1;
+constexpr unsigned kSweepThreads[] = {1U, 2U, 3U, 8U};
+#endif
+
 // Every thread count and chunk sizes from one byte up, each with reads of
 // a few bytes and of whole chunks, read as a stream and from any place,
 // against the window over the same bytes.
@@ -105,7 +116,7 @@ void ExpectSameAsWindow(const std::string& bytes, const std::string& what)
     const Outcome torque = LoadedAndPressed<DintSumRecord>(bytes, ListPattern::Torque, &DintSum);
     const Outcome centroid = LoadedAndPressed<CentroidRecord>(bytes, ListPattern::PointMass, &Centroid);
     for (const Reads reads : {Reads::InTurn, Reads::Anywhere}) {
-        for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+        for (const unsigned threads : kSweepThreads) {
             for (const std::size_t chunk :
                  {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
                 for (const std::size_t piece : {std::size_t{5}, std::size_t{1} << 20}) {
@@ -197,7 +208,7 @@ std::string RandomList(std::mt19937_64& rng)
 TEST(StreamList, RandomListsGiveTheWindowsResults)
 {
     std::mt19937_64 rng(20211222);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100 / kSweepShare; ++i) {
         ExpectSameAsWindow(RandomList(rng), "random list " + std::to_string(i));
     }
 }
@@ -207,12 +218,12 @@ TEST(StreamList, RandomListsGiveTheWindowsResults)
 TEST(StreamList, ExactSumsAreTheSameForEveryThreadCountAndChunkSize)
 {
     std::mt19937_64 rng(26);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60 / kSweepShare; ++i) {
         const std::string bytes = RandomList(rng);
         const ListReadOptions alone{1, kListChunkBytes, true};
         const Outcome torque = Streamed<DintSumRecord>(bytes, alone, 1 << 20, &StreamDintSum);
         const Outcome centroid = Streamed<CentroidRecord>(bytes, alone, 1 << 20, &StreamCentroid);
-        for (const unsigned threads : {1U, 2U, 3U, 8U}) {
+        for (const unsigned threads : kSweepThreads) {
             for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
                 const ListReadOptions options{threads, chunk, true};
                 const std::string where = "random list " + std::to_string(i) + ", " + std::to_string(threads) +
