@@ -59,7 +59,7 @@ double DrawPointMasses()
     view.resize(kCentroidSize);
     QElapsedTimer clock;
     clock.start();
-    view.Show(std::move(points), CentroidRecord{1.0, 1.0, 2.0, 3.0, kLines});
+    view.Show(points, CentroidRecord{1.0, 1.0, 2.0, 3.0, kLines});
     const QImage picture = view.Picture();
     const double ms = Milliseconds(clock);
     return picture.isNull() ? 1e9 : ms;

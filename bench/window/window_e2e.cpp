@@ -159,7 +159,7 @@ double PressAsItWas(QWidget& window, const QPlainTextEdit& memo)
     // The readings as they were read: the line list once more, on one thread.
     orvikal::PointMassReadings readings = orvikal::ReadPointMasses(lines);
     Find<QLabel>(window, "LabelPartReadM")->setText(PartReadText(readings.partRead));
-    Find<CentroidView>(window, "ViewCentroid")->Show(std::move(readings.points), r);
+    Find<CentroidView>(window, "ViewCentroid")->Show(readings.points, r);
     return SecondsUntilShown(window, clock);
 }
 

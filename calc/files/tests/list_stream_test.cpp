@@ -492,8 +492,11 @@ TEST(StreamList, ReadsALineLongerThanAnyChunkInBoundedMemory)
     const std::string exponent = "e-" + std::to_string(kZeroBlocks * zeros.size());
     const Outcome expected =
         LoadedAndPressed<CentroidRecord>("2,2,3,4\r\n1,1,1,1\r\n", ListPattern::PointMass, &Centroid);
-    for (const auto [threads, reads] : {std::pair{1U, Reads::InTurn}, std::pair{4U, Reads::InTurn},
-                                        std::pair{1U, Reads::Anywhere}, std::pair{4U, Reads::Anywhere}}) {
+    for (const auto& [runThreads, runReads] : {std::pair{1U, Reads::InTurn}, std::pair{4U, Reads::InTurn},
+                                               std::pair{1U, Reads::Anywhere}, std::pair{4U, Reads::Anywhere}}) {
+        // A lambda cannot capture a structured binding in this language level.
+        const unsigned threads = runThreads;
+        const Reads reads = runReads;
         const bool measured = !kAddressSanitizer && ResetPeakResident();
         const std::size_t before = PeakResidentBytes();
         const Outcome streamed = Capture<CentroidRecord>([&](CentroidRecord& record, std::uint64_t& partRead) {
