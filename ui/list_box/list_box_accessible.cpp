@@ -45,13 +45,9 @@ QTextBoundaryFinder::BoundaryType FinderType(QAccessible::TextBoundaryType type)
 
 // The piece of `text` of the given kind that holds `offset`; empty at the
 // end of the text, except for a line, which may be empty.
-Segment SegmentAt(const QString& text, int offset, QAccessible::TextBoundaryType type)
+Segment SegmentIn(const QString& text, int offset, QAccessible::TextBoundaryType type)
 {
     const int size = static_cast<int>(text.size());
-    offset = std::clamp(offset, 0, size);
-    if (type == QAccessible::NoBoundary) {
-        return {0, size};
-    }
     if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
         return LineAround(text, offset);
     }
@@ -66,16 +62,54 @@ Segment SegmentAt(const QString& text, int offset, QAccessible::TextBoundaryType
     return {std::max(start, 0), end < 0 ? size : end};
 }
 
+// The logical text of the paragraphs that hold `offset`'s line, with the
+// hard break after them: no line, word, sentence or character reaches past
+// one. A reader asks at every caret move, so a long list is never read
+// whole for it.
+struct Stretch {
+    QString text;
+    int start = 0;
+};
+
+Stretch StretchAround(const ListBox& box, int offset)
+{
+    const QTextBlock block = box.document()->findBlock(box.DocumentPosition(offset));
+    QTextBlock first = block;
+    while (IsSeam(first) && first.previous().isValid()) {
+        first = first.previous();
+    }
+    QTextBlock last = block;
+    while (last.next().isValid() && IsSeam(last.next())) {
+        last = last.next();
+    }
+    const int end = last.next().isValid() ? last.next().position() : last.position() + last.length() - 1;
+    return {box.LogicalText(first.position(), end), box.LogicalPosition(first.position())};
+}
+
+Segment SegmentAt(const ListBox& box, int count, int offset, QAccessible::TextBoundaryType type)
+{
+    if (type == QAccessible::NoBoundary) {
+        return {0, count};
+    }
+    offset = std::clamp(offset, 0, count);
+    const Stretch stretch = StretchAround(box, offset);
+    const Segment local = SegmentIn(stretch.text, offset - stretch.start, type);
+    return {stretch.start + local.start, stretch.start + local.end};
+}
+
 bool IsLine(QAccessible::TextBoundaryType type)
 {
     return type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary;
 }
 
-QString Answer(const QString& text, Segment segment, int* startOffset, int* endOffset)
+QString Answer(const ListBox& box, Segment segment, int* startOffset, int* endOffset)
 {
     *startOffset = segment.start;
     *endOffset = segment.end;
-    return text.mid(segment.start, segment.end - segment.start);
+    if (segment.end <= segment.start) {
+        return {};
+    }
+    return box.LogicalText(box.DocumentPosition(segment.start), box.DocumentPosition(segment.end));
 }
 
 // Answers in the box's logical text and sends every edit through the box.
@@ -170,31 +204,29 @@ public:
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                          int* endOffset) const override
     {
-        const QString all = Box().LogicalText();
-        return Answer(all, SegmentAt(all, offset, type), startOffset, endOffset);
+        return Answer(Box(), SegmentAt(Box(), characterCount(), offset, type), startOffset, endOffset);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                              int* endOffset) const override
     {
-        const QString all = Box().LogicalText();
-        const Segment at = SegmentAt(all, offset, type);
+        const int count = characterCount();
+        const Segment at = SegmentAt(Box(), count, offset, type);
         if (type == QAccessible::NoBoundary || at.start == 0) {
-            return Answer(all, {0, 0}, startOffset, endOffset);
+            return Answer(Box(), {0, 0}, startOffset, endOffset);
         }
-        return Answer(all, SegmentAt(all, at.start - 1, type), startOffset, endOffset);
+        return Answer(Box(), SegmentAt(Box(), count, at.start - 1, type), startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                             int* endOffset) const override
     {
-        const QString all = Box().LogicalText();
-        const int size = static_cast<int>(all.size());
-        const Segment at = SegmentAt(all, offset, type);
+        const int count = characterCount();
+        const Segment at = SegmentAt(Box(), count, offset, type);
         // A line's end is its line feed; the next line starts after it.
         const int next = at.end + (IsLine(type) ? 1 : 0);
-        if (type == QAccessible::NoBoundary || next > size || (!IsLine(type) && next >= size)) {
-            return Answer(all, {size, size}, startOffset, endOffset);
+        if (type == QAccessible::NoBoundary || next > count || (!IsLine(type) && next >= count)) {
+            return Answer(Box(), {count, count}, startOffset, endOffset);
         }
-        return Answer(all, SegmentAt(all, next, type), startOffset, endOffset);
+        return Answer(Box(), SegmentAt(Box(), count, next, type), startOffset, endOffset);
     }
 
     int offsetAtPoint(const QPoint& point) const override

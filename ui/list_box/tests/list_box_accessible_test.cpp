@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -192,6 +193,8 @@ private slots:
             box.SetList(model);
             QAccessibleTextInterface& text = TextOf(box);
             const QStringList lines = model.split(u'\n');
+            // A reader asks at every caret move: the list is never read whole for it.
+            const std::uint64_t conversions = ListBox::Conversions();
             int lineStart = 0;
             for (int number = 0; number < lines.size(); ++number) {
                 const QString& line = lines[number];
@@ -209,6 +212,38 @@ private slots:
                 }
                 lineStart = lineEnd + 1;
             }
+            QCOMPARE(ListBox::Conversions(), conversions);
+        }
+    }
+
+    // A long list shares paragraphs among many lines, parted inside by the
+    // box's own line separator: each is still one line of its own.
+    void groupedLinesAreLinesToAReader()
+    {
+        Random random(kSeed + 4);
+        QStringList lines;
+        for (qsizetype n = 0; n <= kGroupLinesFrom; ++n) {
+            lines.append(random.Line(2 * kShortPiece));
+        }
+        const QString model = lines.join(u'\n');
+        QList<int> starts{0};
+        for (const QString& line : lines) {
+            starts.append(starts.back() + static_cast<int>(line.size()) + 1);
+        }
+        ListBox box(nullptr, kShortPiece);
+        box.SetList(model);
+        QVERIFY(box.document()->blockCount() < lines.size());
+        QAccessibleTextInterface& text = TextOf(box);
+        QCOMPARE(text.characterCount(), model.size());
+        for (int probe = 0; probe < 200; ++probe) {
+            const int number = random.Below(static_cast<int>(lines.size()));
+            int start = -1;
+            int end = -1;
+            const int offset = starts[number];
+            const int within = offset + random.Below(static_cast<int>(lines[number].size()) + 1);
+            QCOMPARE(text.textAtOffset(within, QAccessible::LineBoundary, &start, &end), lines[number]);
+            QCOMPARE(start, offset);
+            QCOMPARE(text.text(offset, end + 1), model.mid(offset, end + 1 - offset));
         }
     }
 
