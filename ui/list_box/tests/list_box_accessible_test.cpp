@@ -107,6 +107,20 @@ QList<int> SeamOffsets(const ListBox& box)
     return seams;
 }
 
+// Runs `check(box, model, text, random)` over kLists random lists in one
+// box, stopping at the first failure.
+template <typename Check>
+void OverRandomLists(unsigned seed, Check check)
+{
+    Random random(seed);
+    ListBox box(nullptr, kShortPiece);
+    for (int list = 0; list < kLists && !QTest::currentTestFailed(); ++list) {
+        const QString model = random.List();
+        box.SetList(model);
+        check(box, model, TextOf(box), random);
+    }
+}
+
 }  // namespace
 
 class ListBoxAccessibleTest : public QObject {
@@ -117,14 +131,10 @@ private slots:
 
     void seamsAreNoCharacterToAReader()
     {
-        Random random(kSeed);
-        ListBox box(nullptr, kShortPiece);
         int seams = 0;
-        for (int list = 0; list < kLists; ++list) {
-            const QString model = random.List();
-            box.SetList(model);
+        OverRandomLists(kSeed, [&seams](ListBox& box, const QString& model, QAccessibleTextInterface& text,
+                                        Random& random) {
             seams += static_cast<int>(SeamOffsets(box).size());
-            QAccessibleTextInterface& text = TextOf(box);
             QCOMPARE(text.characterCount(), model.size());
             QCOMPARE(text.text(0, static_cast<int>(model.size())), model);
             QCOMPARE(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Value), model);
@@ -140,18 +150,14 @@ private slots:
                 QCOMPARE(start, i);
                 QCOMPARE(end, i + 1);
             }
-        }
+        });
         QVERIFY(seams > kLists);
     }
 
     void caretAndSelectionOffsetsSkipSeams()
     {
-        Random random(kSeed + 1);
-        ListBox box(nullptr, kShortPiece);
-        for (int list = 0; list < kLists; ++list) {
-            const QString model = random.List();
-            box.SetList(model);
-            QAccessibleTextInterface& text = TextOf(box);
+        OverRandomLists(kSeed + 1, [](ListBox& box, const QString& model, QAccessibleTextInterface& text,
+                                         Random& random) {
             QList<int> offsets = SeamOffsets(box);
             for (const int seam : SeamOffsets(box)) {
                 offsets << seam - 1 << seam + 1;
@@ -181,17 +187,13 @@ private slots:
                 text.removeSelection(0);
                 QCOMPARE(text.selectionCount(), 0);
             }
-        }
+        });
     }
 
     void longLineIsOneLineToAReader()
     {
-        Random random(kSeed + 2);
-        ListBox box(nullptr, kShortPiece);
-        for (int list = 0; list < kLists; ++list) {
-            const QString model = random.List();
-            box.SetList(model);
-            QAccessibleTextInterface& text = TextOf(box);
+        OverRandomLists(kSeed + 2, [](ListBox& /*box*/, const QString& model, QAccessibleTextInterface& text,
+                                         Random& /*random*/) {
             const QStringList lines = model.split(u'\n');
             // A reader asks at every caret move: the list is never read whole for it.
             const std::uint64_t conversions = ListBox::Conversions();
@@ -213,7 +215,7 @@ private slots:
                 lineStart = lineEnd + 1;
             }
             QCOMPARE(ListBox::Conversions(), conversions);
-        }
+        });
     }
 
     // A long list shares paragraphs among many lines, parted inside by the
