@@ -288,6 +288,31 @@ private slots:
         QCOMPARE(zeros, zerosSent);
     }
 
+    // Where a reader points is the character it is told of, on both sides
+    // of every seam.
+    void pointAndCharacterAgreeAcrossSeams()
+    {
+        Random random(kSeed + 5);
+        // Zero-width characters share their neighbour's place: none here.
+        QString model = QStringLiteral("1234567890") + random.Line(3 * kShortPiece) + u'\n' +
+                        QStringLiteral("0987654321") + random.Line(3 * kShortPiece);
+        model.remove(QChar(u'\u2060')).remove(QChar(u'\uFEFF'));
+        ListBox box(nullptr, kShortPiece);
+        box.resize(400, 400);
+        box.SetList(model);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAccessibleTextInterface& text = TextOf(box);
+        for (int offset = 0; offset < model.size(); ++offset) {
+            if (model[offset] == u'\n') {
+                continue;
+            }
+            const QRect rect = text.characterRect(offset);
+            QVERIFY(rect.isValid());
+            QCOMPARE(text.offsetAtPoint(QPoint(rect.left() + 1, rect.center().y())), offset);
+        }
+    }
+
     void readOnlyBoxOffersNoEdit()
     {
         ListBox box(nullptr, kShortPiece);
