@@ -1,5 +1,7 @@
 #include "ui/list_box/list_box.h"
 
+#include "ui/list_box/list_box_accessible.h"
+
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -162,6 +164,9 @@ ListBox::ListBox(QWidget* parent, qsizetype pieceLength)
     : QPlainTextEdit(parent), piece_(std::max<qsizetype>(pieceLength, 2))
 {
     connect(document(), &QTextDocument::contentsChange, this, &ListBox::Mend);
+    // Before anything asks for this box's interface, which Qt then keeps.
+    static const bool accessible = (InstallListBoxAccessible(), true);
+    (void)accessible;
 }
 
 namespace {
@@ -288,6 +293,22 @@ int ListBox::LogicalPosition(int position) const
         seams += IsSeam(block) && block.position() > 0 ? 1 : 0;
     }
     return position - seams;
+}
+
+int ListBox::DocumentPosition(int logical) const
+{
+    int seams = 0;
+    QTextBlock block = document()->firstBlock();
+    for (; block.isValid(); block = block.next()) {
+        seams += IsSeam(block) && block.position() > 0 ? 1 : 0;
+        const int start = block.position() - seams;
+        const int end = start + block.length() - 1;
+        const bool goesOn = block.next().isValid() && IsSeam(block.next());
+        if (logical < end || (logical == end && !goesOn)) {
+            return block.position() + std::max(logical - start, 0);
+        }
+    }
+    return document()->characterCount() - 1;
 }
 
 void ListBox::SetList(QString text)

@@ -76,6 +76,9 @@ public:
     QString LogicalText(int from, int to) const;
     // The place of the document position in the logical text.
     int LogicalPosition(int position) const;
+    // The document position of a place in the logical text, clamped to it;
+    // a place at a seam is the start of the piece that goes on.
+    int DocumentPosition(int logical) const;
 
     // Replaces the whole text with `text` (line feeds for breaks), in
     // pieces, without undo history; the box counts as unmodified after.
