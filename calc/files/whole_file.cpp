@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -819,8 +820,12 @@ void WriteWholeFile(const std::string& path, std::string_view bytes)
     SaveWholeFile(path, bytes);
     // A copy that an earlier save cut short left holds what the file held
     // before it; offered back after this save, it would put an older list
-    // over the one just saved.
-    DiscardLeftoverCopy(path);
+    // over the one just saved. The save itself is done: short memory here
+    // leaves the copy, never a save reported as failed.
+    try {
+        DiscardLeftoverCopy(path);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 std::optional<std::string> LeftoverCopyOf(const std::string& path)

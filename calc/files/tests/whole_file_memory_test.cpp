@@ -1,11 +1,11 @@
 // Short memory at any allocation of a save or a load, as storage engines test
 // themselves: the allocation fails with std::bad_alloc, which reaches the
 // caller (the window's guard says "内存不足"), the old file is whole or the
-// new one is, and nothing is left behind. A program of its own, as it
-// replaces the global operator new.
+// new one is, and nothing is left behind.
 #include "calc/files/list_load.h"
 #include "calc/files/system_calls.h"
 #include "calc/files/whole_file.h"
+#include "calc/testing/failing_allocations.h"
 #include "calc/testing/file_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,74 +19,16 @@
 #include <string_view>
 #include <vector>
 
-namespace {
-
-// Counts down the allocations while armed; the one that reaches zero fails.
-long gAllocationsLeft = -1;
-
-void* Allocate(std::size_t size)
-{
-    if (gAllocationsLeft >= 0 && gAllocationsLeft-- == 0) {
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
 namespace orvikal {
 namespace {
 
 using test::Folder;
+using test::RunsOutAt;
 using test::ReadBytes;
 using test::WriteBytes;
 
 constexpr char kOld[] = "10\r\n-15\r\n25\r\n";
 constexpr char kNew[] = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n";
-
-// Runs `operation` with allocation number `failing` (from 0) failing; true
-// when it ran out of memory there, false when it made fewer allocations.
-template <typename Operation>
-bool RunsOutAt(long failing, Operation operation)
-{
-    gAllocationsLeft = failing;
-    try {
-        operation();
-    } catch (const std::bad_alloc&) {
-        gAllocationsLeft = -1;
-        return true;
-    }
-    gAllocationsLeft = -1;
-    return false;
-}
 
 struct MemoryCase {
     const char* name;

@@ -2,10 +2,10 @@
 // themselves: the allocation fails with std::bad_alloc, which reaches the
 // caller on whichever thread it happened (the window's guard says
 // "内存不足"), and the next press over the same text gives the same bits as
-// if nothing had failed. A program of its own, as it replaces the global
-// operator new.
+// if nothing had failed.
 #include "calc/lists/list_readings.h"
 #include "calc/lists/text_readings.h"
+#include "calc/testing/failing_allocations.h"
 
 #include <gtest/gtest.h>
 
@@ -17,52 +17,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Counts down the allocations of every thread while armed; the one that
-// reaches zero fails.
-std::atomic<long> gAllocationsLeft{-1};
-
-void* Allocate(std::size_t size)
-{
-    if (gAllocationsLeft.load(std::memory_order_relaxed) >= 0 && gAllocationsLeft.fetch_sub(1) == 0) {
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
 namespace orvikal {
 namespace {
+
+using test::RunsOutAt;
 
 // Enough lines for several pieces on several threads, one read in part, and
 // one long enough to need room of its own.
@@ -76,22 +34,6 @@ std::string PressText()
     text += "1,2,x\n";
     text += "3,4,5,6 " + std::string(70'000, 'z') + "\n";
     return text;
-}
-
-// Runs `press` with allocation number `failing` (from 0) failing; true when
-// it ran out of memory there, false when it made fewer allocations.
-template <typename Press>
-bool RunsOutAt(long failing, Press press)
-{
-    gAllocationsLeft = failing;
-    try {
-        press();
-    } catch (const std::bad_alloc&) {
-        gAllocationsLeft = -1;
-        return true;
-    }
-    gAllocationsLeft = -1;
-    return false;
 }
 
 struct CentroidPress {
