@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace orvikal {
 
@@ -32,12 +33,16 @@ struct ListReadOptions {
     // When set, a centroid reading also gathers the moments of inertia of the
     // points here, each chunk's on the core that read it, merged in order.
     PointMoments* inertia = nullptr;
+    // When set, the line numbers (from 1, counting every line) of the lines
+    // read only in part are gathered here, in order.
+    std::vector<std::uint64_t>* partReadLineNumbers = nullptr;
 };
 
 // What a reading saw besides its record.
 struct ListReadStats {
     std::uint64_t linesTakingPart = 0;
-    // Lines that took part but yielded fewer numbers than the pattern asks.
+    // Lines that took part but were read only in part (IsPartRead): fewer
+    // numbers than the pattern asks, or an unread rest that looks like more.
     std::uint64_t partReadLines = 0;
 };
 

@@ -1,0 +1,108 @@
+// Tables people bring (spreadsheet exports, clipboard rows) read as the user
+// says: which separator, which decimal mark, how many header lines, which
+// column is which number. A table is turned into the calculator's own list
+// text ("x,y,z,m" or one torque a line, full stops), so that the list box
+// shows exactly what the calculation then reads; nothing is ever read from a
+// table by any other rule.
+//
+// Texts are UTF-8 (the caller decodes a file's bytes first); a leading byte
+// order mark is noticed and skipped.
+#pragma once
+
+#include "calc/lists/list_lines.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvikal {
+
+enum class TableSeparator {
+    Comma,      // ","  (quoted fields allowed, as spreadsheets write them)
+    Semicolon,  // ";"
+    Tab,        // "\t" (what a spreadsheet puts on the clipboard)
+    Blanks,     // one or more spaces or tabs
+};
+
+enum class DecimalMark {
+    Point,  // 1.5
+    Comma,  // 1,5
+};
+
+// A column chosen for none of the record's numbers.
+inline constexpr int kNoColumn = -1;
+
+struct TableChoices {
+    TableSeparator separator = TableSeparator::Comma;
+    DecimalMark decimal = DecimalMark::Point;
+    std::size_t skipLines = 0;  // header lines, after the byte order mark
+    // For each number of the record in order (x, y, z, m; or the torque), the
+    // table's column it comes from, counted from 0; kNoColumn gives 0 for it.
+    std::vector<int> columns;
+};
+
+// What a look at the text suggests; every choice stays the user's to change.
+struct TableGuess {
+    TableChoices choices;
+    std::size_t columnCount = 0;  // the most fields a data row holds
+    bool byteOrderMark = false;
+    // Names from a header line, one for each column, when it has them.
+    std::vector<std::string> columnNames;
+};
+
+// Detects the separator (the one that splits the rows into the same number
+// of numeric fields most often), the decimal mark, the header lines (leading
+// lines whose fields are not all numbers) and, by header names or position,
+// the columns for `pattern`.
+TableGuess GuessTable(std::string_view text, ListPattern pattern);
+
+// True when the text looks like a table rather than a list: some line holds
+// a tab or a semicolon between numbers. The paste offer asks this.
+bool LooksLikeTable(std::string_view text);
+
+enum class TableRowState {
+    Read,        // every chosen field is a number
+    Skipped,     // a header line, or an empty line
+    Unreadable,  // a chosen field is missing or not a number
+};
+
+struct TableRow {
+    std::size_t lineNumber = 0;        // in the text, from 1
+    std::vector<std::string> fields;   // as split, unquoted
+    TableRowState state = TableRowState::Read;
+    std::string listLine;              // the line written for it, when Read
+    // Why a row is Unreadable, bilingual, e.g.
+    // "第 3 列不是数字 Column 3 is not a number: '1.234,5'".
+    std::string reason;
+};
+
+enum class TableRefusal {
+    None,
+    Binary,           // a zero byte or other control bytes: not a text table
+    NoNumericColumn,  // no row holds a number in a chosen column
+    NoColumns,        // `columns` is empty or longer than the record
+};
+
+struct TableReading {
+    TableRefusal refusal = TableRefusal::None;
+    std::string refusalMessage;  // bilingual, for the user, when refused
+    // The list text: one line for each Read row, CR LF after each.
+    std::string listText;
+    std::vector<TableRow> preview;  // the first `previewRows` rows
+    std::size_t rowsRead = 0;
+    std::size_t rowsSkipped = 0;
+    // The line numbers of the rows that could not be read, all of them.
+    std::vector<std::size_t> unreadableLines;
+};
+
+// Reads `text` as a table under `choices`. A field is a number when, with a
+// decimal comma turned into a point, the list reader reads it whole as one
+// number; the written line keeps each number's own digits, so the list
+// gives the same result as the field's text. A field with a thousands
+// separator ("1,234.5", "1.234,5", "1 234") is not a number and makes its
+// row Unreadable: a table is never silently misread.
+TableReading ReadTable(std::string_view text, ListPattern pattern, const TableChoices& choices,
+                       std::size_t previewRows = 20);
+
+}  // namespace orvikal
