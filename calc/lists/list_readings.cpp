@@ -17,4 +17,15 @@ std::size_t CountPartRead(const LineList& lines, ListPattern pattern)
         lines.begin(), lines.end(), [pattern](std::string_view line) { return IsPartRead(line, pattern); }));
 }
 
+std::vector<std::size_t> PartReadLineIndexes(const LineList& lines, ListPattern pattern)
+{
+    std::vector<std::size_t> indexes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsPartRead(lines[i], pattern)) {
+            indexes.push_back(i);
+        }
+    }
+    return indexes;
+}
+
 }  // namespace orvikal

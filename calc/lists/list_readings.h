@@ -20,6 +20,10 @@ bool IsPartRead(std::string_view line, ListPattern pattern);
 
 std::size_t CountPartRead(const LineList& lines, ListPattern pattern);
 
+// The indexes (from 0) of the lines read only in part, in order: what a key
+// that goes to the next such line walks through.
+std::vector<std::size_t> PartReadLineIndexes(const LineList& lines, ListPattern pattern);
+
 struct TorqueReadings {
     std::vector<double> torques;      // one for each line that took part
     std::vector<double> runningSums;  // after each of them, as the sum ran

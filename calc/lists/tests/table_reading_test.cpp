@@ -1,0 +1,3 @@
+#include "calc/lists/table_reading.h"
+
+#include <gtest/gtest.h>
