@@ -2,6 +2,7 @@
 
 #include "calc/lists/byte_scan.h"
 #include "calc/lists/inertia.h"
+#include "calc/lists/list_readings.h"
 #include "calc/lists/list_sums.h"
 #include "calc/lists/long_line.h"
 #include "calc/lists/parallel_for.h"
@@ -117,7 +118,6 @@ constexpr bool kTakesExactParts = requires
 // The exact sums of a chunk's lines, worked out by its reader.
 void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
 {
-    const int wanted = PatternNumbers(pattern);
     chunk.exact = ExactParts{};
     chunk.partRead = 0;
     chunk.lines = 0;
@@ -128,7 +128,7 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
     LineNumbers numbers;
     chunk.partReadAt.clear();
     chunk.breaks = ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
-        if (MatchLine(line, pattern, numbers) < wanted) {
+        if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
             NotePartRead(chunk, at);
         }
         ++chunk.lines;
@@ -166,7 +166,7 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
     chunk.partReadAt.clear();
     LineNumbers numbers;
     chunk.breaks = ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
-        if (MatchLine(line, pattern, numbers) < wanted) {
+        if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
             NotePartRead(chunk, at);
         }
         for (int i = 0; i < wanted; ++i) {

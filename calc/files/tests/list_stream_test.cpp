@@ -78,7 +78,7 @@ Outcome LoadedAndPressed(const std::string& bytes, ListPattern pattern,
     breaks.Finish(text);
     const LineList lines = ListLines(text);
     return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
-        partRead = CountPartRead(lines, pattern);
+        partRead = CountPartReadPlainly(lines, pattern);
         return calculate(lines, record);
     });
 }
@@ -165,6 +165,7 @@ TEST(StreamList, GivesTheWindowsResultsForEveryThreadCountAndChunkSize)
          "\xef\xbb\xbf"
          "1,2,3,4\r\n2,2,2,2"},
         {"decimal comma and text after", "2,5\r\n10 N*m\r\n1,0,0,1;x"},
+        {"rests that look like more numbers", "0,5,0,0,2\r\n1;2;3;4\r\n1\t2\r\n1,2,3,4 铁块\r\n1,2,3,4 \r\n5x"},
         {"both infinities", "+INF\r\n-INF\r\n"},
         {"zero mass", "1,0,0,1\r\n2,0,0,-1"},
         {"running mass overflows", "0,0,0,1e308\r\n0,0,0,1e308\r\n0,0,0,1"},
@@ -188,7 +189,8 @@ std::string RandomList(std::mt19937_64& rng)
 {
     static const char* const kPieces[] = {"1",  "-2.5", "3e2", "0.125",        ",",     ", ",
                                           " ",  "x",    "中",  "\xef\xbc\x8c", "+INF",  "1e308",
-                                          "\t", "7.",   ".5",  "-0",           "1e-320"};
+                                          "\t", "7.",   ".5",  "-0",           "1e-320", ";",
+                                          " N*m", "铁块"};
     static const char* const kBreaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\n\r\n"};
     std::string text;
     const int lines = std::uniform_int_distribution<int>(0, 40)(rng);
@@ -378,6 +380,27 @@ TEST(StreamList, CountsTheLinesReadOnlyInPart)
     ASSERT_EQ(StreamCentroid(source, {}, record, stats), ListFailure::None);
     EXPECT_EQ(stats.linesTakingPart, 5U);
     EXPECT_EQ(stats.partReadLines, 3U);
+}
+
+// A rest that looks like more numbers marks a line, in a chunk and in a
+// line longer than any chunk; a remark does not.
+TEST(StreamList, CountsTheLinesWithARestThatLooksLikeMoreNumbers)
+{
+    const std::string remark(3000, ' ');
+    const std::string text = "2,5\r\n10 N*m\r\n1,5\r\n7" + remark + "N*m\r\n8" + remark + "9\r\n1e5";
+    for (const std::size_t chunk : {std::size_t{64}, kListChunkBytes}) {
+        TextSource source(text);
+        DintSumRecord record;
+        ListReadStats stats;
+        std::vector<std::uint64_t> numbers;
+        ListReadOptions options{1, chunk};
+        options.partReadLineNumbers = &numbers;
+        ASSERT_EQ(StreamDintSum(source, options, record, stats), ListFailure::None);
+        EXPECT_EQ(stats.linesTakingPart, 6U);
+        EXPECT_EQ(stats.partReadLines, 3U) << chunk;
+        EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 3, 5})) << chunk;
+        EXPECT_EQ(Bits(record.TotalJu), Bits(2.0 + 10 + 1 + 7 + 8 + 1e5));
+    }
 }
 
 // Address-space limits do not hold under AddressSanitizer, which reserves
