@@ -127,16 +127,17 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
     }
     LineNumbers numbers;
     chunk.partReadAt.clear();
-    chunk.breaks = ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
-        if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
-            NotePartRead(chunk, at);
-        }
-        ++chunk.lines;
-        AddExactly(pattern, numbers, chunk.exact);
-        for (std::size_t i = 0; keepColumns && i < numbers.size(); ++i) {
-            chunk.numbers[i].push_back(numbers[i]);
-        }
-    });
+    chunk.breaks =
+        ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
+            if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
+                NotePartRead(chunk, at);
+            }
+            ++chunk.lines;
+            AddExactly(pattern, numbers, chunk.exact);
+            for (std::size_t i = 0; keepColumns && i < numbers.size(); ++i) {
+                chunk.numbers[i].push_back(numbers[i]);
+            }
+        });
 }
 
 // The chunk's own moments of inertia, when they are asked for.
@@ -165,14 +166,15 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
     chunk.partRead = 0;
     chunk.partReadAt.clear();
     LineNumbers numbers;
-    chunk.breaks = ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
-        if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
-            NotePartRead(chunk, at);
-        }
-        for (int i = 0; i < wanted; ++i) {
-            chunk.numbers[static_cast<std::size_t>(i)].push_back(numbers[static_cast<std::size_t>(i)]);
-        }
-    });
+    chunk.breaks =
+        ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
+            if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
+                NotePartRead(chunk, at);
+            }
+            for (int i = 0; i < wanted; ++i) {
+                chunk.numbers[static_cast<std::size_t>(i)].push_back(numbers[static_cast<std::size_t>(i)]);
+            }
+        });
     chunk.lines = chunk.numbers[0].size();
     GatherMoments(chunk);
 }
@@ -497,8 +499,7 @@ private:
 };
 
 template <typename Sums>
-void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, PartReadNumbering& numbering,
-              bool firstLaneOnly = false)
+void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, PartReadNumbering& numbering, bool firstLaneOnly = false)
 {
     if (firstLaneOnly) {
         sums.AddLane(0, chunk.View(), chunk.lines);

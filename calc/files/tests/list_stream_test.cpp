@@ -187,10 +187,9 @@ TEST(StreamList, GivesTheWindowsResultsForEveryThreadCountAndChunkSize)
 // Lines of every kind with every break, cut anywhere by the chunk sizes.
 std::string RandomList(std::mt19937_64& rng)
 {
-    static const char* const kPieces[] = {"1",  "-2.5", "3e2", "0.125",        ",",     ", ",
-                                          " ",  "x",    "中",  "\xef\xbc\x8c", "+INF",  "1e308",
-                                          "\t", "7.",   ".5",  "-0",           "1e-320", ";",
-                                          " N*m", "铁块"};
+    static const char* const kPieces[] = {"1",  "-2.5", "3e2",          "0.125", ",",     ", ",  " ",
+                                          "x",  "中",   "\xef\xbc\x8c", "+INF",  "1e308", "\t",  "7.",
+                                          ".5", "-0",   "1e-320",       ";",     " N*m",  "铁块"};
     static const char* const kBreaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\n\r\n"};
     std::string text;
     const int lines = std::uniform_int_distribution<int>(0, 40)(rng);
@@ -269,8 +268,8 @@ void ExpectPartReadNumbersOfTheLoadedText(const std::string& bytes, const std::s
                     for (const bool exact : {false, true}) {
                         const ListReadOptions options{threads, chunk, exact};
                         const std::string where = what + (pattern == ListPattern::Torque ? ", torque" : ", centroid") +
-                                                  (reads == Reads::Anywhere ? ", from any place" : ", in turn") +
-                                                  ", " + std::to_string(threads) + " threads, chunks of " +
+                                                  (reads == Reads::Anywhere ? ", from any place" : ", in turn") + ", " +
+                                                  std::to_string(threads) + " threads, chunks of " +
                                                   std::to_string(chunk) + (exact ? ", exact" : "");
                         const StreamedNumbers got = StreamedPartReadNumbers(bytes, pattern, options, 5, reads);
                         if (got.faulted) {

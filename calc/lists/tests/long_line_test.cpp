@@ -126,17 +126,9 @@ TEST(LongLineMatcher, JudgesTheRestAfterTheNumbersAsTheWholeLineIs)
     const std::string blanks(5000, ' ');
     const std::string remark = blanks + "铁块 N*m" + blanks;
     const std::string cases[] = {
-        "1,2,3,4" + remark,
-        "1,2,3,4" + remark + "5",
-        "1,2,3,4" + remark + ";",
-        "1,2,3,4" + remark + "\t",
-        "2" + blanks + ",5",
-        "0,5,0,0,2" + remark,
-        "+INF,0,0,+INF" + remark + ",",
-        "1e" + remark,
-        "1e,5" + remark,
-        blanks + "2,5",
-        "1,2,3" + blanks + ",4",
+        "1,2,3,4" + remark,  "1,2,3,4" + remark + "5", "1,2,3,4" + remark + ";",       "1,2,3,4" + remark + "\t",
+        "2" + blanks + ",5", "0,5,0,0,2" + remark,     "+INF,0,0,+INF" + remark + ",", "1e" + remark,
+        "1e,5" + remark,     blanks + "2,5",           "1,2,3" + blanks + ",4",
     };
     for (const std::string& line : cases) {
         ExpectSameNumbers(line, line.substr(0, 60));

@@ -126,8 +126,9 @@ private slots:
             << QStringLiteral("读到 1，未读 ',%1' Read 1, ',%1' not read").arg(QString(kTipCharacters - 1, u'x') + "…");
         QTest::newRow("a rest that looks like markup")
             << "1,2,3,4 <b>5</b>" << point
-            << QStringLiteral("<p style='white-space:pre'>读到 1,2,3,4，未读 ' &lt;b&gt;5&lt;/b&gt;' Read 1,2,3,4, "
-                              "' &lt;b&gt;5&lt;/b&gt;' not read</p>");
+            << QStringLiteral(
+                   "<p style='white-space:pre'>读到 1,2,3,4，未读 ' &lt;b&gt;5&lt;/b&gt;' Read 1,2,3,4, "
+                   "' &lt;b&gt;5&lt;/b&gt;' not read</p>");
         QTest::newRow("a unit") << "10 N*m" << torque << QString();
         QTest::newRow("a remark") << QStringLiteral("1,2,3,4 铁块") << point << QString();
         QTest::newRow("a trailing blank") << "1,2,3,4 " << point << QString();
