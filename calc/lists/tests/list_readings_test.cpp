@@ -151,6 +151,14 @@ TEST(ListReadings, CountPartReadCountsOnlyTakingPartLines)
     EXPECT_EQ(CountPartRead(ListLines(""), ListPattern::Torque), 0U);
 }
 
+// What the key that walks the part-read lines goes through.
+TEST(ListReadings, PartReadLineIndexesFollowTheRule)
+{
+    const LineList lines = ListLines("10\r\n2,5\r\n10 N*m\r\n\r\n1;2\r\n1,2,3,4\r\nabc\r\n0,5,0,0,2\r\n");
+    EXPECT_EQ(PartReadLineIndexes(lines, ListPattern::Torque), (std::vector<std::size_t>{1, 4, 5, 6, 7}));
+    EXPECT_EQ(PartReadLineIndexes(lines, ListPattern::PointMass), (std::vector<std::size_t>{0, 1, 2, 4, 6, 7}));
+}
+
 TEST(ListReadings, TorquesAndRunningSumsAreTheTorqueSumsSteps)
 {
     const LineList lines = ListLines("10\r\n\r\n-15\r\nabc\r\n25\r\n30\r\n");
