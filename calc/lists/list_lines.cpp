@@ -1,5 +1,7 @@
 #include "calc/lists/list_lines.h"
 
+#include "calc/lists/scan_characters.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -23,23 +25,6 @@ namespace orvikal {
 namespace {
 
 constexpr char kComma = ',';
-
-// The white space of "%lf": blank, tab, LF, VT, FF and CR. Bytes of 128 and
-// above are never white space, whatever the locale thinks.
-constexpr bool IsScanSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-constexpr bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-constexpr bool IsSign(char c)
-{
-    return c == '+' || c == '-';
-}
 
 // Far beyond any exponent that could still give a finite non-zero double, and
 // far below where adding a line's digit count could overflow.
@@ -235,26 +220,32 @@ LineList ListLines(std::string_view text)
     return lines;
 }
 
-int MatchLine(std::string_view line, ListPattern pattern, LineNumbers& numbers)
+LineMatch ScanLine(std::string_view line, ListPattern pattern, LineNumbers& numbers)
 {
     numbers.fill(0.0);
     const int wanted = PatternNumbers(pattern);
+    LineMatch match;
     std::size_t pos = 0;
-    int count = 0;
-    while (count < wanted) {
+    while (match.count < wanted) {
         // The comma must follow the number at once; a blank before it ends the match.
-        if (count > 0) {
+        if (match.count > 0) {
             if (pos == line.size() || line[pos] != kComma) {
                 break;
             }
             ++pos;
         }
-        if (!ReadNumber(line, pos, numbers[count])) {
+        if (!ReadNumber(line, pos, numbers[match.count])) {
             break;
         }
-        ++count;
+        ++match.count;
+        match.end = pos;
     }
-    return count;
+    return match;
+}
+
+int MatchLine(std::string_view line, ListPattern pattern, LineNumbers& numbers)
+{
+    return ScanLine(line, pattern, numbers).count;
 }
 
 int NumbersInLine(std::string_view line, ListPattern pattern)

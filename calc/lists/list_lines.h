@@ -10,6 +10,7 @@
 #include "calc/lists/large_memory.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +36,27 @@ constexpr int PatternNumbers(ListPattern pattern)
     return pattern == ListPattern::Torque ? 1 : kMaxNumbersPerLine;
 }
 
-// Matches a line against its pattern and gives how many numbers it yielded,
-// in order, into `numbers`; the numbers it did not yield are 0.
+// What matching a line took: how many numbers, and the offset just past
+// the last of them (0 when none), where the unread rest of the line starts.
+struct LineMatch {
+    int count = 0;
+    std::size_t end = 0;
+};
+
+// A byte of a line's unread rest that says more numbers were meant: a
+// separator of numbers (comma, semicolon, tab) or a decimal digit. None is a
+// byte of a multi-byte character: those are 0x40 and above in the East Asian
+// code pages and 0x80 and above in UTF-8.
+constexpr bool HintsAtMoreNumbers(char c)
+{
+    return c == ',' || c == ';' || c == '\t' || (c >= '0' && c <= '9');
+}
+
+// Matches a line against its pattern, the numbers it yielded in order into
+// `numbers` (those it did not yield are 0), and tells where it stopped.
+LineMatch ScanLine(std::string_view line, ListPattern pattern, LineNumbers& numbers);
+
+// ScanLine's count alone.
 int MatchLine(std::string_view line, ListPattern pattern, LineNumbers& numbers);
 
 // How many numbers a line yields under its pattern: 1 (torque) or 4 (point

@@ -6,9 +6,22 @@
 
 namespace orvikal {
 
+bool RestLooksLikeNumbers(std::string_view rest)
+{
+    return std::any_of(rest.begin(), rest.end(), HintsAtMoreNumbers);
+}
+
 bool IsPartRead(std::string_view line, ListPattern pattern)
 {
-    return !line.empty() && NumbersInLine(line, pattern) < PatternNumbers(pattern);
+    LineNumbers numbers;
+    return IsPartRead(line, pattern, ScanLine(line, pattern, numbers));
+}
+
+LineReading ReadingOf(std::string_view line, ListPattern pattern)
+{
+    LineNumbers numbers;
+    const LineMatch match = ScanLine(line, pattern, numbers);
+    return {match.count, line.substr(0, match.end), line.substr(match.end), IsPartRead(line, pattern, match)};
 }
 
 std::size_t CountPartRead(const LineList& lines, ListPattern pattern)

@@ -13,10 +13,39 @@
 
 namespace orvikal {
 
-// A line that takes part (holds at least one byte) but yields fewer numbers
-// than its pattern asks for: the calculations count it all the same, with
-// zeros for what it did not yield.
+// Whether the rest of a line, after the last number its record takes, looks
+// like more numbers: it holds a separator (a comma, a semicolon or a tab) or
+// a decimal digit anywhere. So a decimal comma ("2,5": 2 read, ",5" not), a
+// fifth field, numbers split by semicolons, tabs or blanks are flagged; a
+// rest of blanks, words or a unit ("10 N*m", "1,2,3,4 铁块") is a remark and
+// is not, while a remark that holds a digit is ("10 N*m 3"): a number the
+// calculation passed over is worth a look.
+bool RestLooksLikeNumbers(std::string_view rest);
+
+// A line that takes part (holds at least one byte) but is read only in part:
+// it yields fewer numbers than its pattern asks for, or all of them with a
+// rest that looks like more (RestLooksLikeNumbers). The calculations count it
+// all the same, with zeros for what it did not yield; only the user is told.
 bool IsPartRead(std::string_view line, ListPattern pattern);
+
+// The same on a line already scanned, for the loops that read every line:
+// the rest of a complete line is nearly always empty, and costs nothing then.
+inline bool IsPartRead(std::string_view line, ListPattern pattern, const LineMatch& match)
+{
+    return !line.empty() && (match.count < PatternNumbers(pattern) ||
+                             (match.end != line.size() && RestLooksLikeNumbers(line.substr(match.end))));
+}
+
+// How a line was read, for a tip over it: its numbers, the text they were
+// read from and the text left unread after them (views into the line).
+struct LineReading {
+    int count = 0;
+    std::string_view read;
+    std::string_view left;
+    bool partRead = false;
+};
+
+LineReading ReadingOf(std::string_view line, ListPattern pattern);
 
 std::size_t CountPartRead(const LineList& lines, ListPattern pattern);
 

@@ -37,6 +37,13 @@ std::string Decimal(std::int64_t value)
 void LongLineMatcher::Feed(const char* p, const char* end)
 {
     for (; p != end && step_ != Step::Done; ++p) {
+        if (step_ == Step::Rest) {
+            // Megabytes of remark may follow: only a hint at more numbers ends them.
+            p = std::find_if(p, end, HintsAtMoreNumbers);
+            if (p == end) {
+                return;
+            }
+        }
         Take(*p);
     }
 }
@@ -142,13 +149,20 @@ void LongLineMatcher::Take(char c)
             }
             EndNumber(c, false);
             return;
+        case Step::Rest:
+            if (HintsAtMoreNumbers(c)) {
+                restHintsAtMore_ = true;
+                step_ = Step::Done;
+            }
+            return;
         case Step::Done:
             return;
     }
 }
 
 // The byte after a number decides whether the match goes on: only a comma
-// right after it, and only while the pattern wants more.
+// right after it, and only while the pattern wants more. After the last
+// number the record takes, that byte starts the rest of the line.
 void LongLineMatcher::EndNumber(char next, bool atEnd)
 {
     const bool special = special_.size() == kInfinity.size();
@@ -161,6 +175,11 @@ void LongLineMatcher::EndNumber(char next, bool atEnd)
     }
     line_ += NumberText();
     ++count_;
+    if (count_ == wanted_ && !atEnd) {
+        step_ = Step::Rest;
+        Take(next);
+        return;
+    }
     if (count_ == wanted_ || atEnd || next != ',') {
         Fail();
         return;
@@ -193,12 +212,18 @@ std::string LongLineMatcher::Finish()
             break;
         case Step::Space:
         case Step::AfterSign:
+        case Step::Rest:
         case Step::Done:
             break;
     }
     step_ = Step::Done;
-    // A line that yields nothing still took part.
-    return line_.empty() ? std::string("x") : line_;
+    // A line that yields nothing still took part. A rest that hints at more
+    // numbers leaves one such byte behind the numbers, so that the short line
+    // is read in part as the whole one is.
+    if (line_.empty()) {
+        return "x";
+    }
+    return restHintsAtMore_ ? line_ + "," : line_;
 }
 
 }  // namespace orvikal

@@ -5,8 +5,10 @@
 // The matcher follows the line's pattern byte by byte, as MatchLine does, and
 // keeps each number in a short text that reads to the same double: its
 // significant digits up to a bound, a last digit that stands for any non-zero
-// digits beyond, and the decimal exponent. Past the last number it wants,
-// or at the first byte that ends the match, the rest of the line is skipped.
+// digits beyond, and the decimal exponent. At the first byte that ends the
+// match early, the rest of the line is skipped; past the last number it
+// wants, the rest is only searched for a hint at more numbers, which makes
+// the line one read in part.
 #pragma once
 
 #include "calc/lists/list_lines.h"
@@ -22,15 +24,18 @@ public:
 
     // The next bytes of the line, which holds no line break.
     void Feed(const char* p, const char* end);
-    // True once the rest of the line cannot change what it yields.
+    // True once the rest of the line cannot change what it yields, nor
+    // whether it is read in part.
     bool Done() const { return step_ == Step::Done; }
 
     // A short line that MatchLine reads to the same numbers as the whole
-    // line; never empty, since the line took part. Ends the matcher.
+    // line, and IsPartRead judges as it; never empty, since the line took
+    // part. Ends the matcher.
     std::string Finish();
 
 private:
-    enum class Step { Space, AfterSign, Special, Integer, Fraction, ExponentSign, Exponent, Done };
+    // Rest: past the last number wanted, looking for a hint at more.
+    enum class Step { Space, AfterSign, Special, Integer, Fraction, ExponentSign, Exponent, Rest, Done };
 
     void Take(char c);
     void StartNumber();
@@ -42,6 +47,7 @@ private:
     int count_ = 0;
     Step step_ = Step::Space;
     std::string line_;  // the numbers found, each as its short text
+    bool restHintsAtMore_ = false;
 
     // The number being read.
     bool negative_ = false;

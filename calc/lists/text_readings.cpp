@@ -84,14 +84,13 @@ void CountLines(TextPiece& piece)
 template <typename Store>
 void ReadPieceInto(TextPiece& piece, ListPattern pattern, Store store)
 {
-    const int wanted = PatternNumbers(pattern);
     std::size_t slot = piece.firstSlot;
     LineNumbers numbers;
     ForEachTextLine(piece.text, [&](std::string_view line) {
         if (line.empty()) {
             return;
         }
-        piece.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
+        piece.partRead += IsPartRead(line, pattern, ScanLine(line, pattern, numbers)) ? 1 : 0;
         store(slot, numbers);
         ++slot;
     });

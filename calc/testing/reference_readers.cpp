@@ -2,11 +2,61 @@
 
 #include "calc/number/number_text.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace orvikal {
 
 namespace {
+
+constexpr std::size_t kNoNumber = std::string_view::npos;
+
+bool IsDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Where the number "%lf" reads from `at` ends, or kNoNumber: white space,
+// a sign, then either INF or NAN after the sign, or digits with at most one
+// point and at least one digit, then an exponent letter, its sign and its
+// digits, the letter and the sign taken even with no digit after them.
+std::size_t NumberEnd(std::string_view line, std::size_t at)
+{
+    std::size_t i = at;
+    const auto is = [&](auto test) { return i < line.size() && test(line[i]); };
+    while (is([](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
+        ++i;
+    }
+    if (is([](char c) { return c == '+' || c == '-'; })) {
+        ++i;
+        if (line.substr(i, 3) == "INF" || line.substr(i, 3) == "NAN") {
+            return i + 3;
+        }
+    }
+    std::size_t digits = 0;
+    for (; is(IsDecimalDigit); ++i) {
+        ++digits;
+    }
+    if (is([](char c) { return c == '.'; })) {
+        for (++i; is(IsDecimalDigit); ++i) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return kNoNumber;
+    }
+    if (is([](char c) { return c == 'e' || c == 'E'; })) {
+        ++i;
+        if (is([](char c) { return c == '+' || c == '-'; })) {
+            ++i;
+        }
+        while (is(IsDecimalDigit)) {
+            ++i;
+        }
+    }
+    return i;
+}
 
 struct CentroidScratch {
     ScratchSequence x;
@@ -119,9 +169,8 @@ TorqueReadings ReadTorques(const LineList& lines)
         if (line.empty()) {
             continue;
         }
-        if (MatchLine(line, ListPattern::Torque, numbers) < PatternNumbers(ListPattern::Torque)) {
-            ++readings.partRead;
-        }
+        MatchLine(line, ListPattern::Torque, numbers);
+        readings.partRead += IsPartReadPlainly(line, ListPattern::Torque) ? 1 : 0;
         // The same steps as the torque sum, in order, so the last is its total.
         StoreQuantity(sum, Add(numbers[0], sum));
         readings.torques.push_back(numbers[0]);
@@ -138,12 +187,47 @@ PointMassReadings ReadPointMasses(const LineList& lines)
         if (line.empty()) {
             continue;
         }
-        if (MatchLine(line, ListPattern::PointMass, numbers) < PatternNumbers(ListPattern::PointMass)) {
-            ++readings.partRead;
-        }
+        MatchLine(line, ListPattern::PointMass, numbers);
+        readings.partRead += IsPartReadPlainly(line, ListPattern::PointMass) ? 1 : 0;
         readings.points.push_back({numbers[0], numbers[1], numbers[2], numbers[3]});
     }
     return readings;
+}
+
+bool IsPartReadPlainly(std::string_view line, ListPattern pattern)
+{
+    if (line.empty()) {
+        return false;
+    }
+    const int wanted = pattern == ListPattern::Torque ? 1 : 4;
+    std::size_t end = 0;
+    for (int n = 0; n < wanted; ++n) {
+        if (n > 0) {
+            if (end == line.size() || line[end] != ',') {
+                return true;
+            }
+            ++end;
+        }
+        end = NumberEnd(line, end);
+        if (end == kNoNumber) {
+            return true;
+        }
+    }
+    for (const char c : line.substr(end)) {
+        if (c == ',' || c == ';' || c == '\t' || IsDecimalDigit(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t CountPartReadPlainly(const LineList& lines, ListPattern pattern)
+{
+    std::size_t count = 0;
+    for (const std::string_view line : lines) {
+        count += IsPartReadPlainly(line, pattern) ? 1 : 0;
+    }
+    return count;
 }
 
 }  // namespace orvikal

@@ -33,4 +33,12 @@ inline ListFailure Centroid(const LineList& lines, CentroidRecord& record)
 TorqueReadings ReadTorques(const LineList& lines);
 PointMassReadings ReadPointMasses(const LineList& lines);
 
+// Whether a line is read only in part, worked out from the written rules
+// alone (where each "%lf" ends, character by character, and what the rest
+// holds) rather than through the product's line reader: a line that takes
+// part, with fewer numbers than its pattern asks, or with a comma, a
+// semicolon, a tab or a digit left after the last number its record takes.
+bool IsPartReadPlainly(std::string_view line, ListPattern pattern);
+std::size_t CountPartReadPlainly(const LineList& lines, ListPattern pattern);
+
 }  // namespace orvikal

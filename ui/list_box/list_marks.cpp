@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
@@ -91,9 +92,26 @@ std::string_view AsLine(const QByteArray& bytes)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-int NumbersRead(const QString& line, ListPattern pattern)
+QString FromLine(std::string_view bytes)
 {
-    return NumbersInLine(AsLine(line.toLocal8Bit()), pattern);
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A piece of the line as a tip shows it: a rest of thousands of characters
+// would fill the screen.
+QString CutForTip(const QString& text)
+{
+    return text.size() <= kTipCharacters ? text : text.left(kTipCharacters) + QStringLiteral("…");
+}
+
+// A tip that shows the user's text shows it as typed, even when it looks
+// like markup to the tooltip.
+QString AsPlainTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 bool LinePartRead(const QString& line, ListPattern pattern)
@@ -170,6 +188,25 @@ qsizetype PiecesAround(const QTextBlock& first, const QTextBlock& last, qsizetyp
 QString PartReadTip(int read, int wanted)
 {
     return QStringLiteral("只读到 %1 个数，需要 %2 个 Only %1 of %2 numbers read").arg(read).arg(wanted);
+}
+
+QString LeftUnreadTip(const QString& read, const QString& left)
+{
+    // Both go in at once: a rest that holds "%1" stays as it is.
+    return QStringLiteral("读到 %1，未读 '%2' Read %1, '%2' not read").arg(CutForTip(read.trimmed()), CutForTip(left));
+}
+
+QString PartReadTipOf(const QString& line, ListPattern pattern)
+{
+    const QByteArray bytes = line.toLocal8Bit();
+    const LineReading reading = ReadingOf(AsLine(bytes), pattern);
+    if (!reading.partRead) {
+        return {};
+    }
+    if (reading.count < PatternNumbers(pattern)) {
+        return PartReadTip(reading.count, PatternNumbers(pattern));
+    }
+    return AsPlainTip(LeftUnreadTip(FromLine(reading.read), FromLine(reading.left)));
 }
 
 ListMarks::ListMarks(QPlainTextEdit& memo, ListPattern pattern, GroundOf ground)
@@ -255,10 +292,9 @@ bool ListMarks::ShowTip(const QPoint& at, const QPoint& globalAt)
         if (tipped || inBlock < start || inBlock > start + length) {
             return;
         }
-        const QString line = LineThrough(block, paragraph, start, length).text;
-        if (LinePartRead(line, pattern_)) {
-            QToolTip::showText(globalAt, PartReadTip(NumbersRead(line, pattern_), PatternNumbers(pattern_)),
-                               memo_.viewport());
+        const QString tip = PartReadTipOf(LineThrough(block, paragraph, start, length).text, pattern_);
+        if (!tip.isEmpty()) {
+            QToolTip::showText(globalAt, tip, memo_.viewport());
             tipped = true;
         }
     });

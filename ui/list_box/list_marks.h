@@ -2,7 +2,7 @@
 // tinted background, chosen by the owner against the box's palette, through
 // the box's extra selections, so the text, its undo history and the saved
 // bytes never change, and a bilingual tooltip over such a line saying how
-// many numbers it gave.
+// many numbers it gave, or what was read of it and what was left.
 #pragma once
 
 #include "calc/lists/list_lines.h"
@@ -20,6 +20,16 @@ namespace orvikal::ui {
 
 // The tooltip over a line that gave `read` of the `wanted` numbers.
 QString PartReadTip(int read, int wanted);
+
+// The tooltip over a line that gave every number it was asked for but left
+// a rest that looks like more: the text read, its blanks around it dropped,
+// and the rest, quoted; each cut to kTipCharacters with "…" when longer.
+QString LeftUnreadTip(const QString& read, const QString& left);
+inline constexpr qsizetype kTipCharacters = 40;
+
+// The tooltip over a line read in part, as the calculation reads the line;
+// empty over any other line.
+QString PartReadTipOf(const QString& line, ListPattern pattern);
 
 class ListMarks final : public QObject {
     Q_OBJECT

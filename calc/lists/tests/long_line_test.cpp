@@ -1,5 +1,7 @@
 #include "calc/lists/long_line.h"
 
+#include "calc/lists/list_readings.h"
+
 #include "calc/testing/test_support.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,7 @@ void ExpectSameNumbers(const std::string& line, const std::string& what)
             EXPECT_FALSE(shortLine.empty()) << what;
             EXPECT_LT(shortLine.size(), std::size_t{4000}) << what;
             EXPECT_EQ(Yield(shortLine, pattern), Yield(line, pattern)) << what << ", pieces of " << piece;
+            EXPECT_EQ(IsPartRead(shortLine, pattern), IsPartRead(line, pattern)) << what << ", pieces of " << piece;
         }
     }
 }
@@ -110,6 +113,22 @@ TEST(LongLineMatcher, KeepsWhatDecidesEachNumber)
         "e5," + zeros,
         zeros + "x",
         "1.5" + std::string(10000, 'x'),
+    };
+    for (const std::string& line : cases) {
+        ExpectSameNumbers(line, line.substr(0, 60));
+    }
+}
+
+// What follows the last number a record takes: a remark of any length is
+// passed over, a separator or a digit anywhere in it marks the line.
+TEST(LongLineMatcher, JudgesTheRestAfterTheNumbersAsTheWholeLineIs)
+{
+    const std::string blanks(5000, ' ');
+    const std::string remark = blanks + "铁块 N*m" + blanks;
+    const std::string cases[] = {
+        "1,2,3,4" + remark,  "1,2,3,4" + remark + "5", "1,2,3,4" + remark + ";",       "1,2,3,4" + remark + "\t",
+        "2" + blanks + ",5", "0,5,0,0,2" + remark,     "+INF,0,0,+INF" + remark + ",", "1e" + remark,
+        "1e,5" + remark,     blanks + "2,5",           "1,2,3" + blanks + ",4",
     };
     for (const std::string& line : cases) {
         ExpectSameNumbers(line, line.substr(0, 60));

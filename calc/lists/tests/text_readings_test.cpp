@@ -288,5 +288,85 @@ TEST(ListOfText, APressReadingHandsOverTheTorquesAndTheirRunningSums)
     }
 }
 
+// Records of one to six numbers split by every separator, with remarks and
+// rests that look like more numbers or do not, long enough to be cut into
+// pieces.
+std::string ListWithRests(std::mt19937_64& rng, std::size_t lines)
+{
+    static const char* const kNumbers[] = {"2", "1.5", "-0.25", "1e3", "0", "7"};
+    static const char* const kSeparators[] = {",", ",", ",", ", ", ";", "\t", " "};
+    static const char* const kRests[] = {"", "", "", " N*m", " 铁块", " ", "x", ";", "\t", " 3", ",", "\xEF\xBC\x8C"};
+    const auto pick = [&rng](const auto& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, std::size(from) - 1)(rng)];
+    };
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        const int count = std::uniform_int_distribution<int>(0, 6)(rng);
+        for (int j = 0; j < count; ++j) {
+            text += j > 0 ? pick(kSeparators) : "";
+            text += pick(kNumbers);
+        }
+        text += count > 0 ? pick(kRests) : "";
+        text += i % 5 == 0 ? "\n" : "\r\n";
+    }
+    return text;
+}
+
+// One press counts the lines the model judges part-read, on every thread
+// count, and the marks change no sum: the records are the plain run's bits.
+TEST(ListOfText, APressCountsThePartReadLinesOfTheModelAndKeepsTheSums)
+{
+    std::mt19937_64 rng(2126);
+    const std::string texts[] = {
+        "2,5\r\n1,5\r\n",
+        "0,5,0,0,2\r\n1,0,0,1\r\n",
+        ListWithRests(rng, 200),
+        ListWithRests(rng, 40'000),
+    };
+    for (const std::string& text : texts) {
+        const LineList lines = ListLines(text);
+        const Outcome torque = Pressed<DintSumRecord>(text, &DintSum);
+        const Outcome centroid = Pressed<CentroidRecord>(text, &Centroid);
+        for (const unsigned threads : {1U, 3U, 8U}) {
+            const std::string what = text.substr(0, 20) + ", " + std::to_string(threads) + " threads";
+            TorqueReading torqueReading;
+            EXPECT_EQ(Capture<DintSumRecord>([&](DintSumRecord& record, std::uint64_t&) {
+                          return DintSumOfText(text, record, TextReadOptions{threads, {}}, torqueReading);
+                      }),
+                      torque)
+                << what;
+            EXPECT_EQ(torqueReading.partRead, CountPartReadPlainly(lines, ListPattern::Torque)) << what;
+            CentroidReading centroidReading;
+            EXPECT_EQ(Capture<CentroidRecord>([&](CentroidRecord& record, std::uint64_t&) {
+                          return CentroidOfText(text, record, TextReadOptions{threads, {}}, centroidReading);
+                      }),
+                      centroid)
+                << what;
+            EXPECT_EQ(centroidReading.partRead, CountPartReadPlainly(lines, ListPattern::PointMass)) << what;
+        }
+    }
+}
+
+// A decimal comma reads as it always has: the torques 2 and 1, the point
+// (0, 5, 0) of mass 0; only now the lines are counted as read in part.
+TEST(ListOfText, DecimalCommasGiveTheSameResultsAndAreCountedAsPartRead)
+{
+    TorqueReading torque;
+    DintSumRecord sum;
+    ASSERT_EQ(DintSumOfText("2,5\r\n1,5\r\n", sum, TextReadOptions{2, {}}, torque), ListFailure::None);
+    EXPECT_EQ(Bits(sum.TotalJu), Bits(3.0));
+    EXPECT_EQ(sum.TotalJuItemCounter, 2);
+    EXPECT_EQ(torque.partRead, 2U);
+
+    CentroidReading centroid;
+    CentroidRecord record;
+    ASSERT_EQ(CentroidOfText("0,5,0,0,2\r\n1,0,0,1\r\n", record, TextReadOptions{2, {}}, centroid),
+              ListFailure::None);
+    EXPECT_EQ(std::vector({Bits(record.TotalM), Bits(record.TotalX), Bits(record.TotalY), Bits(record.TotalZ)}),
+              std::vector({Bits(1.0), Bits(1.0), Bits(0.0), Bits(0.0)}));
+    EXPECT_EQ(record.TotalCount, 2);
+    EXPECT_EQ(centroid.partRead, 1U);
+}
+
 }  // namespace
 }  // namespace orvikal

@@ -116,7 +116,7 @@ private slots:
                                                 << "1 ,2,3,4\n1, 2, 3, 4" << QList<int>{0};
         QTest::newRow("full-width commas") << "MemoM" << QStringLiteral("1,0,0,1\n1，2，3，4") << QList<int>{1};
         QTest::newRow("a word") << "MemoM"
-                                << "abc\n1,0,0,1;x" << QList<int>{0};
+                                << "abc\n1,0,0,1;x" << QList<int>{0, 1};
         QTest::newRow("two of four numbers") << "MemoM"
                                              << "1,2\n\n0,0,3,3\n1,2,3" << QList<int>{0, 3};
         QTest::newRow("byte-order mark before the first line")
@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("a wrapped long line read in part") << "MemoM"
                                                           << "1,0,0,1\n" + wrappedPart << QList<int>{1};
         QTest::newRow("torques") << "MemoJu"
-                                 << "10\nabc\n\n   \n2,5\n10 N*m" << QList<int>{1, 3};
+                                 << "10\nabc\n\n   \n2,5\n10 N*m" << QList<int>{1, 3, 4};
     }
     void MarksTheLinesReadOnlyInPart()
     {
