@@ -287,9 +287,9 @@ private:
         QStringLiteral("N")};
     QCommandLineOption columns_{
         QStringLiteral("columns"),
-        QStringLiteral("取哪几列。\nThe table's columns, counted from 1, of x, y, z and the mass with --centroid, "
-                       "of the torque with --torque (default: by the header's names x, y, z, m, mass, 质量, torque, "
-                       "力矩, else in order)."),
+        QStringLiteral("取哪几列，从 1 数起。\nThe table's columns, counted from "
+                       "1, of x, y, z and the mass with --centroid, of the torque with --torque (default: by the "
+                       "header's names, such as x, y, z, m, mass and torque, else in order)."),
         QStringLiteral("x,y,z,m")};
     QCommandLineOption listPartRead_{
         QStringLiteral("list-part-read"),
