@@ -7,6 +7,7 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace orvikal {
@@ -345,6 +346,35 @@ DecimalMark GuessDecimal(const std::vector<std::string>& sample, TableSeparator 
     return commaVotes > pointVotes ? DecimalMark::Comma : DecimalMark::Point;
 }
 
+// How many rows hold each field count; the most common count wins, the one
+// seen first on a tie.
+class FieldCountTally {
+public:
+    void Add(std::size_t fieldCount)
+    {
+        auto seen = std::find_if(rowsByCount_.begin(), rowsByCount_.end(),
+                                 [&](const auto& entry) { return entry.first == fieldCount; });
+        if (seen == rowsByCount_.end()) {
+            rowsByCount_.emplace_back(fieldCount, 0);
+            seen = std::prev(rowsByCount_.end());
+        }
+        ++seen->second;
+    }
+
+    // The most common count and its rows; `none` and 0 without rows.
+    std::pair<std::size_t, std::size_t> MostCommon(std::size_t none) const
+    {
+        std::pair<std::size_t, std::size_t> most{none, 0};
+        for (const auto& entry : rowsByCount_) {
+            most = entry.second > most.second ? entry : most;
+        }
+        return most;
+    }
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> rowsByCount_;  // in order of first sight
+};
+
 struct SeparatorScore {
     TableSeparator separator = TableSeparator::Comma;
     DecimalMark decimal = DecimalMark::Point;
@@ -357,27 +387,15 @@ SeparatorScore ScoreSeparator(const std::vector<std::string>& sample, TableSepar
                               std::optional<DecimalMark> decimal)
 {
     SeparatorScore score{separator, decimal ? *decimal : GuessDecimal(sample, separator)};
-    std::vector<std::pair<std::size_t, std::size_t>> rowsByCount;  // in order of first sight
+    FieldCountTally tally;
     std::vector<std::string_view> fields;
     for (const std::string& line : sample) {
         SplitFields(line, separator, fields);
-        if (fields.size() < 2 || !AreAllNumbers(fields, score.decimal)) {
-            continue;
-        }
-        auto seen = std::find_if(rowsByCount.begin(), rowsByCount.end(),
-                                 [&](const auto& entry) { return entry.first == fields.size(); });
-        if (seen == rowsByCount.end()) {
-            rowsByCount.emplace_back(fields.size(), 0);
-            seen = std::prev(rowsByCount.end());
-        }
-        ++seen->second;
-    }
-    for (const auto& [count, rows] : rowsByCount) {
-        if (rows > score.rows) {
-            score.columnCount = count;
-            score.rows = rows;
+        if (fields.size() >= 2 && AreAllNumbers(fields, score.decimal)) {
+            tally.Add(fields.size());
         }
     }
+    std::tie(score.columnCount, score.rows) = tally.MostCommon(score.columnCount);
     return score;
 }
 
@@ -494,33 +512,18 @@ std::string TableRefusalText(TableRefusal refusal)
 
 std::size_t TableColumnCount(std::string_view text, const TableChoices& choices)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> rowsByCount;  // in order of first sight
+    FieldCountTally tally;
     std::vector<std::string_view> fields;
     TableLines lines;
     const TableLines::OnLine count = [&](std::string_view line, std::size_t lineNumber, bool /*whole*/) {
-        if (lineNumber <= choices.skipLines || IsBlankLine(line)) {
-            return;
+        if (lineNumber > choices.skipLines && !IsBlankLine(line)) {
+            SplitFields(line, choices.separator, fields);
+            tally.Add(fields.size());
         }
-        SplitFields(line, choices.separator, fields);
-        auto seen = std::find_if(rowsByCount.begin(), rowsByCount.end(),
-                                 [&](const auto& entry) { return entry.first == fields.size(); });
-        if (seen == rowsByCount.end()) {
-            rowsByCount.emplace_back(fields.size(), 0);
-            seen = std::prev(rowsByCount.end());
-        }
-        ++seen->second;
     };
     lines.Feed(WithoutByteOrderMark(text), count);
     lines.Finish(count);
-    std::size_t columns = 1;
-    std::size_t mostRows = 0;
-    for (const auto& [fieldCount, rows] : rowsByCount) {
-        if (rows > mostRows) {
-            columns = fieldCount;
-            mostRows = rows;
-        }
-    }
-    return columns;
+    return tally.MostCommon(1).first;
 }
 
 void TableLines::Feed(std::string_view bytes, const OnLine& onLine)
