@@ -587,7 +587,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("a zero byte") << QByteArray("1,2,3,4\r\n5,6,\0,8\r\n", 19)
+        QTest::newRow("a zero byte") << QByteArray("1,2,3,4\r\n5,6,\0,8\r\n", 18)
                                      << QByteArray::fromStdString(TableRefusalText(TableRefusal::Binary));
         QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "1\0,\0" "2\0", 8)
                                 << QByteArray::fromStdString(TableRefusalText(TableRefusal::Binary));

@@ -325,7 +325,7 @@ TEST(TableRefusals, NothingIsWrittenForARefusedTable)
         TableRefusal refusal;
         const char* message;
     } cases[] = {
-        {std::string("1,2,3,4\r\n5,6\0,7,8\r\n", 20), ListPattern::PointMass, four.columns, TableRefusal::Binary,
+        {std::string("1,2,3,4\r\n5,6\0,7,8\r\n", 19), ListPattern::PointMass, four.columns, TableRefusal::Binary,
          "这不是文本表格：含有零字节或控制字符（请存为 UTF-8 文本） Not a text table: it holds zero bytes or "
          "control characters (save it as UTF-8 text)"},
         {"1,2,3,4\x01\r\n", ListPattern::PointMass, four.columns, TableRefusal::Binary, nullptr},
@@ -550,10 +550,10 @@ TEST(TableRandom, EveryFormOfATableGivesTheNumbersItWasWrittenFrom)
                 const WrittenNumber number = RandomNumber(random, decimal);
                 std::string written = junk && field == 2 ? "n/a" : number.tableForm;
                 if (mustQuote || (mayQuote && pick(random) < 2)) {
-                    written = "\"" + written + "\"";
+                    written.insert(0, 1, '"').push_back('"');
                 }
                 if (pick(random) < 2) {
-                    written = " " + written + (separator == TableSeparator::Tab ? "  " : " ");
+                    written.insert(0, 1, ' ').append(separator == TableSeparator::Tab ? "  " : " ");
                 }
                 text += (field > 0 ? separatorText[separatorIndex] : "") + written;
                 listLine += (field > 0 ? "," : "") + number.listForm;
