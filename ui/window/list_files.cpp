@@ -178,6 +178,7 @@ void TFrmMain::SetUpListBoxes()
 {
     for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
         ListBox& memo = Memo(group);
+        memo.SetPattern(RowOf(group).pattern);
         // A reader tells a box the calculation fills from one to type in.
         for (const ResultRow& result : RowOf(group).results) {
             (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));
