@@ -115,6 +115,20 @@ std::optional<ShownList> Decoded(QByteArrayView bytes)
     return ShownList{std::move(text), ListEncoding::Gb18030};
 }
 
+// Qt's UTF-16 decoder lets a lone surrogate through, which no other
+// encoding could write and the calculation would read as a replacement.
+bool HasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The bytes as UTF-16 of `encoding`'s byte order, its mark, when it has
 // one, left out; nothing when they are not that text exactly (a lone
 // surrogate, an odd byte), which a save could not write back.
@@ -123,7 +137,7 @@ std::optional<ShownList> DecodedUtf16(QByteArrayView bytes, ListEncoding encodin
     QStringDecoder decoder(Utf16Order(encoding),
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    if (decoder.hasError() || HasLoneSurrogate(text)) {
         return std::nullopt;
     }
     const bool marked = !text.isEmpty() && text.front() == QChar::ByteOrderMark;
