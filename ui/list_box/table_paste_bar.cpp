@@ -1,7 +1,7 @@
 #include "ui/list_box/table_paste_bar.h"
 
 #include <QAccessible>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -113,7 +113,8 @@ TablePasteBar::TablePasteBar(QWidget& box)
     : QFrame(&box),
       text_(new QLabel(this)),
       convert_(new QPushButton(QString::fromUtf8(kConvertTableCaption), this)),
-      keep_(new QPushButton(QString::fromUtf8(kKeepPastedCaption), this))
+      keep_(new QPushButton(QString::fromUtf8(kKeepPastedCaption), this)),
+      buttons_(new QBoxLayout(QBoxLayout::LeftToRight))
 {
     setObjectName(QStringLiteral("tablePasteBar"));
     convert_->setObjectName(QStringLiteral("convertTable"));
@@ -132,14 +133,13 @@ TablePasteBar::TablePasteBar(QWidget& box)
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(convert_);
-    buttons->addWidget(keep_);
-    buttons->addStretch();
+    buttons_->addWidget(convert_, 0, Qt::AlignLeft);
+    buttons_->addWidget(keep_, 0, Qt::AlignLeft);
+    buttons_->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBarMargin, kBarMargin, kBarMargin, kBarMargin);
     layout->addWidget(text_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons_);
     connect(convert_, &QPushButton::clicked, this, &TablePasteBar::convertChosen);
     connect(keep_, &QPushButton::clicked, this, &TablePasteBar::keepChosen);
     setTabOrder(&box, convert_);
@@ -163,9 +163,17 @@ QString TablePasteBar::Text() const
     return text_->text();
 }
 
-int TablePasteBar::HeightAt(int width) const
+int TablePasteBar::HeightAt(int width)
 {
+    FitButtons(width);
     return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+}
+
+void TablePasteBar::FitButtons(int width)
+{
+    const int sideBySide = convert_->sizeHint().width() + keep_->sizeHint().width() + buttons_->spacing() +
+                           2 * (kBarMargin + frameWidth());
+    buttons_->setDirection(width >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void TablePasteBar::keyPressEvent(QKeyEvent* event)

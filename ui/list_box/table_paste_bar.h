@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QString>
 
+class QBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -35,8 +36,9 @@ public:
 
     void Offer(const QString& text);
     QString Text() const;
-    // Its height at `width`, with the text wrapped.
-    int HeightAt(int width) const;
+    // Its height at `width`, with the text wrapped and, where the box is
+    // too narrow for the two buttons side by side, the one below the other.
+    int HeightAt(int width);
 
 signals:
     void convertChosen();
@@ -48,9 +50,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FitButtons(int width);
+
     QLabel* text_;
     QPushButton* convert_;
     QPushButton* keep_;
+    QBoxLayout* buttons_;
 };
 
 }  // namespace orvikal::ui

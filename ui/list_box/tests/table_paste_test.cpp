@@ -257,6 +257,31 @@ private slots:
         QVERIFY(f.memo.hasFocus());
     }
 
+    // At the list boxes' own widths, and a wide one, the whole of both
+    // buttons shows inside the bar.
+    void TheOfferFitsTheBox_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("torque box") << 225;
+        QTest::newRow("point-mass box") << 273;
+        QTest::newRow("wide") << 700;
+    }
+    void TheOfferFitsTheBox()
+    {
+        QFETCH(int, width);
+        Fixture f;
+        f.memo.resize(width, 385);
+        PasteByKey(f.memo, kTabRows);
+        QApplication::processEvents();
+        TablePasteBar* bar = Bar(f.memo);
+        for (const char* name : {"convertTable", "keepPasted"}) {
+            QPushButton* button = Button(f.memo, name);
+            QVERIFY2(bar->rect().contains(button->geometry()), name);
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        }
+        QVERIFY(f.memo.contentsRect().contains(bar->geometry()));
+    }
+
     void TheOfferIsNamedForAReader()
     {
         Fixture f;
