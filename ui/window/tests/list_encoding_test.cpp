@@ -69,21 +69,13 @@ private:
         Click(QString::fromLatin1(button));
     }
 
-private slots:
-    void initTestCase()
+    void PrepareCase() override
     {
-        ORVIKAL_REQUIRE_CJK_FACE();
         QVERIFY(folder_.isValid());
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         QVERIFY2(QString::fromLocal8Bit("\xE4\xB8\xAD") == QStringLiteral("中"), "the desktop's encoding is not UTF-8");
     }
-    void init()
-    {
-        MakeWindow();
-        ShowWindow();
-    }
-    void cleanup() { frm_.reset(); }
 
+private slots:
     void Utf16ListsLoadAsTheirUtf8TwinAndSaveBackAsTheyCame_data()
     {
         QTest::addColumn<Order>("order");
