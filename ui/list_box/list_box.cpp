@@ -1,7 +1,11 @@
 #include "ui/list_box/list_box.h"
 
 #include "ui/list_box/list_box_accessible.h"
+#include "ui/list_box/table_paste_bar.h"
 
+#include "calc/lists/table_reading.h"
+
+#include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -164,6 +168,9 @@ ListBox::ListBox(QWidget* parent, qsizetype pieceLength)
     : QPlainTextEdit(parent), piece_(std::max<qsizetype>(pieceLength, 2))
 {
     connect(document(), &QTextDocument::contentsChange, this, &ListBox::Mend);
+    // Any edit after a paste, an undo of it among them, leaves the pasted
+    // text no longer what the offer would convert.
+    connect(document(), &QTextDocument::contentsChange, this, &ListBox::WithdrawOffer);
     // Before anything asks for this box's interface, which Qt then keeps.
     static const bool accessible = (InstallListBoxAccessible(), true);
     (void)accessible;
@@ -677,6 +684,11 @@ void ListBox::RemoveToLineEnd(QTextCursor& cursor)
 
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && OffersTable()) {
+        WithdrawOffer();
+        event->accept();
+        return;
+    }
     if (!isReadOnly()) {
         if (DeleteByKey(*event)) {
             event->accept();
@@ -746,8 +758,20 @@ void ListBox::inputMethodEvent(QInputMethodEvent* event)
 void ListBox::dropEvent(QDropEvent* event)
 {
     const bool own = event->source() == this || event->source() == viewport();
-    if (!own || isReadOnly() || event->dropAction() != Qt::MoveAction || !event->mimeData()->hasText()) {
+    if (isReadOnly() || !event->mimeData()->hasText()) {
         QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (!own || event->dropAction() != Qt::MoveAction) {
+        // Dropped text is pasted where it lands. Qt's own drop would wrap
+        // the paste in an edit of its own, whose change comes after the
+        // paste has made its offer and would take the offer back.
+        const QTextCursor target = cursorForPosition(event->position().toPoint());
+        QDragLeaveEvent leave;  // the drag's caret and scrolling end
+        QPlainTextEdit::dragLeaveEvent(&leave);
+        setTextCursor(target);
+        insertFromMimeData(event->mimeData());
+        event->acceptProposedAction();
         return;
     }
     QTextCursor selection = textCursor();
@@ -783,9 +807,96 @@ bool ListBox::canInsertFromMimeData(const QMimeData* source) const
 
 void ListBox::insertFromMimeData(const QMimeData* source)
 {
-    if (source->hasText() && !isReadOnly()) {
-        InsertText(source->text());
+    if (!source->hasText() || isReadOnly()) {
+        return;
     }
+    const QString text = source->text();
+    // Where the paste starts, kept there whatever goes in at that place
+    // (its position is; an anchor would move on).
+    QTextCursor start(document());
+    start.setPosition(textCursor().selectionStart());
+    start.setKeepPositionOnInsert(true);
+    InsertText(text);
+    QTextCursor range(document());
+    range.setPosition(start.position());
+    range.setPosition(textCursor().position(), QTextCursor::KeepAnchor);
+    OfferTable(text, range);
+}
+
+bool ListBox::OffersTable() const
+{
+    return pasted_.has_value();
+}
+
+void ListBox::OfferTable(const QString& pasted, QTextCursor range)
+{
+    if (!pattern_) {
+        return;
+    }
+    const std::string text = pasted.toStdString();
+    if (!LooksLikeTable(text)) {
+        return;
+    }
+    const TableGuess guess = GuessTable(text, *pattern_);
+    const TableReading reading = ReadTable(text, *pattern_, guess.choices, 0);
+    if (reading.refusal != TableRefusal::None || reading.rowsRead == 0) {
+        return;
+    }
+    if (offer_ == nullptr) {
+        offer_ = new TablePasteBar(*this);
+        connect(offer_, &TablePasteBar::convertChosen, this, &ListBox::ConvertPasted);
+        connect(offer_, &TablePasteBar::keepChosen, this, &ListBox::WithdrawOffer);
+    }
+    pasted_ = PastedTable{std::move(range), QString::fromStdString(reading.listText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))};
+    offer_->Offer(TableOfferText(guess, reading, *pattern_));
+    PlaceOffer();
+}
+
+// The pasted range, and nothing else, becomes the reading's list lines, as
+// one step that an undo takes back to the text as pasted.
+void ListBox::ConvertPasted()
+{
+    if (!pasted_) {
+        return;
+    }
+    const PastedTable pasted = *std::move(pasted_);
+    WithdrawOffer();
+    QTextCursor cursor = pasted.range;
+    InsertText(cursor, pasted.listText);
+    setTextCursor(cursor);
+    setFocus(Qt::OtherFocusReason);
+    ensureCursorVisible();
+}
+
+void ListBox::WithdrawOffer()
+{
+    if (!pasted_ && (offer_ == nullptr || offer_->isHidden())) {
+        return;
+    }
+    pasted_.reset();
+    const bool focusInOffer = offer_->isAncestorOf(QApplication::focusWidget());
+    offer_->hide();
+    setViewportMargins(0, 0, 0, 0);
+    if (focusInOffer) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ListBox::PlaceOffer()
+{
+    if (offer_ == nullptr || offer_->isHidden()) {
+        return;
+    }
+    const QRect area = contentsRect();
+    const int height = std::min(offer_->HeightAt(area.width()), area.height() / 2);
+    offer_->setGeometry(area.left(), area.top(), area.width(), height);
+    setViewportMargins(0, height, 0, 0);
+}
+
+void ListBox::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    PlaceOffer();
 }
 
 }  // namespace orvikal::ui

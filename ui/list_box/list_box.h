@@ -19,19 +19,23 @@
 // the way in (as do CR LF, a lone CR and a lone LF).
 #pragma once
 
+#include "calc/lists/list_lines.h"
+
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringView>
+#include <QTextCursor>
 #include <QTextFormat>
 
 #include <cstdint>
 #include <optional>
 
 class QTextBlock;
-class QTextCursor;
 class QTextDocument;
 
 namespace orvikal::ui {
+
+class TablePasteBar;
 
 // A character a list file cannot keep: the load step ends the text at a zero
 // byte, so a saved list holding one would load back shorter, without a word.
@@ -93,6 +97,13 @@ public:
     void InsertText(QStringView text);
     void InsertText(QTextCursor& cursor, QStringView text);
 
+    // The pattern of the list the box holds, which a pasted table is read
+    // by; a box without one offers no reading.
+    void SetPattern(ListPattern pattern) { pattern_ = pattern; }
+
+    // True while a pasted table's reading is offered above the list.
+    bool OffersTable() const;
+
     // What a load put in: the loaded bytes' digest. The box still holds them
     // while it is unmodified since.
     void MarkLoaded(std::uint64_t digest);
@@ -117,9 +128,22 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    // Every paste, by key, menu, middle click or drop, comes here.
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The text a paste put in, still as it came, and what it reads as.
+    struct PastedTable {
+        QTextCursor range;
+        QString listText;
+    };
+
+    void OfferTable(const QString& pasted, QTextCursor range);
+    void ConvertPasted();
+    void WithdrawOffer();
+    void PlaceOffer();
+
     bool DeleteByKey(const QKeyEvent& event);
     void RemoveLogically(bool forward, int removal);
     void RemoveToLineEnd(QTextCursor& cursor);
@@ -135,6 +159,9 @@ private:
     qsizetype piece_;
     std::optional<std::uint64_t> loaded_;
     bool mending_ = false;
+    std::optional<ListPattern> pattern_;
+    TablePasteBar* offer_ = nullptr;
+    std::optional<PastedTable> pasted_;
 };
 
 }  // namespace orvikal::ui

@@ -32,10 +32,27 @@ bool IsBinaryControl(QChar c)
     return c.unicode() < u' ' && c != u'\t' && c != u'\n';
 }
 
+bool HasByteOrderMark(ListEncoding encoding)
+{
+    return encoding == ListEncoding::Utf16LeBom || encoding == ListEncoding::Utf16BeBom;
+}
+
+QStringConverter::Encoding Utf16Order(ListEncoding encoding)
+{
+    return encoding == ListEncoding::Utf16Le || encoding == ListEncoding::Utf16LeBom ? QStringConverter::Utf16LE
+                                                                                      : QStringConverter::Utf16BE;
+}
+
 QByteArray Encoded(const QString& text, ListEncoding encoding)
 {
     if (encoding == ListEncoding::Desktop) {
         return text.toLocal8Bit();
+    }
+    if (IsUtf16(encoding)) {
+        QStringEncoder encoder(Utf16Order(encoding), HasByteOrderMark(encoding)
+                                                         ? QStringEncoder::Flag::Stateless | QStringEncoder::Flag::WriteBom
+                                                         : QStringEncoder::Flag::Stateless);
+        return encoder.encode(text);
     }
     QStringEncoder encoder(kLegacyChinese, QStringEncoder::Flag::Stateless);
     return encoder.encode(text);
@@ -98,7 +115,52 @@ std::optional<ShownList> Decoded(QByteArrayView bytes)
     return ShownList{std::move(text), ListEncoding::Gb18030};
 }
 
+// Qt's UTF-16 decoder lets a lone surrogate through, which no other
+// encoding could write and the calculation would read as a replacement.
+bool HasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bytes as UTF-16 of `encoding`'s byte order, its mark, when it has
+// one, left out; nothing when they are not that text exactly (a lone
+// surrogate, an odd byte), which a save could not write back.
+std::optional<ShownList> DecodedUtf16(QByteArrayView bytes, ListEncoding encoding)
+{
+    QStringDecoder decoder(Utf16Order(encoding),
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || HasLoneSurrogate(text)) {
+        return std::nullopt;
+    }
+    const bool marked = !text.isEmpty() && text.front() == QChar::ByteOrderMark;
+    if (marked != HasByteOrderMark(encoding)) {
+        return std::nullopt;
+    }
+    if (marked) {
+        text.remove(0, 1);
+    }
+    if (Encoded(text, encoding) != bytes) {
+        return std::nullopt;
+    }
+    JoinCrLf(text);
+    return ShownList{std::move(text), encoding};
+}
+
 }  // namespace
+
+bool IsUtf16(ListEncoding encoding)
+{
+    return encoding == ListEncoding::Utf16Le || encoding == ListEncoding::Utf16LeBom ||
+           encoding == ListEncoding::Utf16Be || encoding == ListEncoding::Utf16BeBom;
+}
 
 QString BoxText(const QPlainTextEdit& memo)
 {
@@ -108,6 +170,12 @@ QString BoxText(const QPlainTextEdit& memo)
 
 std::string ListText(const QPlainTextEdit& memo, ListEncoding encoding)
 {
+    if (IsUtf16(encoding)) {
+        // A UTF-16 character may hold the byte of a line feed: the breaks
+        // are made in the text, before it is encoded.
+        const QByteArray bytes = Encoded(BoxText(memo).replace(u'\n', QStringLiteral("\r\n")), encoding);
+        return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    }
     // The box never holds a CR, so each LF gets its CR, in one pass.
     const QByteArray bytes = Encoded(BoxText(memo), encoding);
     std::string text;
@@ -146,11 +214,12 @@ std::uint64_t ListDigest(std::string_view listText)
            (static_cast<std::uint64_t>(listText.size()) * 0x9E3779B97F4A7C15U);
 }
 
-std::optional<ShownList> ShownText(std::string_view listText)
+std::optional<ShownList> ShownText(std::string_view listText, ListEncoding utf16)
 {
     // Decoded as it is and the pairs joined in the text: no copy of the
     // bytes without their CRs.
-    std::optional<ShownList> shown = Decoded(QByteArrayView(listText.data(), static_cast<qsizetype>(listText.size())));
+    const QByteArrayView bytes(listText.data(), static_cast<qsizetype>(listText.size()));
+    std::optional<ShownList> shown = IsUtf16(utf16) ? DecodedUtf16(bytes, utf16) : Decoded(bytes);
     if (!shown || std::any_of(shown->text.cbegin(), shown->text.cend(), BecomesLineBreak)) {
         return std::nullopt;
     }

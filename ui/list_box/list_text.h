@@ -1,6 +1,6 @@
 // A list box's text and the list text of the files and calculations: the box
 // breaks lines with its own separators and holds Unicode, the files have the
-// desktop's 8-bit encoding, or the legacy Chinese one, and CR LF.
+// desktop's 8-bit encoding, or the legacy Chinese one, or UTF-16, and CR LF.
 #pragma once
 
 #include "ui/list_box/list_box.h"
@@ -23,8 +23,13 @@ QString BoxText(const QPlainTextEdit& memo);
 
 // How a list's text is written as bytes. A list file from a Chinese Windows
 // desktop has its remarks in GB18030 (of which GBK is a part); the list keeps
-// that encoding, so it saves back as it came.
-enum class ListEncoding { Desktop, Gb18030 };
+// that encoding, so it saves back as it came. So does a UTF-16 list (a
+// spreadsheet's "Unicode text", a shell's redirected output), in its byte
+// order, with its byte order mark when it had one.
+enum class ListEncoding { Desktop, Gb18030, Utf16Le, Utf16LeBom, Utf16Be, Utf16BeBom };
+
+// True for the UTF-16 kinds.
+bool IsUtf16(ListEncoding encoding);
 
 // The list text as the files have it: the box's text in `encoding` with
 // CR LF line breaks.
@@ -45,7 +50,10 @@ struct ShownList {
 // neither or hold a character the box cannot keep: shown, they would be
 // replaced, and the next save would write other bytes than the file had. A
 // byte-order mark stays as the first character, as the file has it.
-std::optional<ShownList> ShownText(std::string_view listText);
+// A text the load step read as UTF-16 is given with its UTF-16 kind as
+// `utf16` and read in that alone; its byte order mark is no character of the
+// list but part of the kind, and is written back by the save.
+std::optional<ShownList> ShownText(std::string_view listText, ListEncoding utf16 = ListEncoding::Desktop);
 
 // A list text of kGroupLinesFrom lines or more with kLinesPerParagraph lines
 // to a paragraph, the lines inside one joined by line separators, as a

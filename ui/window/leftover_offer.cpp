@@ -4,6 +4,8 @@
 #include "calc/files/whole_file.h"
 #include "ui/desktop/message_service.h"
 
+#include <utility>
+
 namespace orvikal::ui {
 
 namespace {
@@ -24,6 +26,12 @@ Question LeftoverQuestion(const QString& shownName)
 void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
                           const std::function<void(std::string)>& show)
 {
+    LoadListOfferingLeftover(questions, path, shownName, [&show](LoadedList loaded) { show(std::move(loaded.text)); });
+}
+
+void LoadListOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
+                              const std::function<void(LoadedList)>& show)
+{
     std::optional<std::string> copy = LeftoverCopyOf(path);
     const bool offered = copy.has_value();
     // Without a copy the file is loaded as it is, and nothing is asked.
@@ -31,7 +39,7 @@ void LoadOfferingLeftover(QuestionService& questions, const std::string& path, c
     if (answer == Answer::Cancel) {
         return;
     }
-    std::string loaded = answer == Answer::First ? ListTextOfBytes(*copy) : LoadListFile(path);
+    LoadedList loaded = answer == Answer::First ? ListOfBytes(*copy) : LoadList(path);
     copy.reset();
     show(std::move(loaded));
     // A restored copy stays until the list is saved: the file itself may

@@ -4,6 +4,8 @@
 
 #include "ui/desktop/question_service.h"
 
+#include "calc/files/list_load.h"
+
 #include <QString>
 
 #include <functional>
@@ -24,5 +26,9 @@ inline constexpr const char* kLoadAsItIsCaption = "按原样装入 Load the file
 // next load.
 void LoadOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
                           const std::function<void(std::string)>& show);
+// The same, giving `show` the whole load: the text, its form, its end at a
+// zero.
+void LoadListOfferingLeftover(QuestionService& questions, const std::string& path, const QString& shownName,
+                              const std::function<void(LoadedList)>& show);
 
 }  // namespace orvikal::ui

@@ -7,6 +7,7 @@
 #include "calc/number/errors.h"
 #include "ui/desktop/busy_cursor.h"
 #include "ui/desktop/exception_guard.h"
+#include "ui/desktop/message_service.h"
 #include "ui/desktop/palette_colours.h"
 #include "ui/list_box/box_bytes.h"
 #include "ui/list_box/list_box.h"
@@ -48,6 +49,31 @@ QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& bes
         }
     }
     return last;
+}
+
+// The UTF-16 kind of a text the load step read by its units; Desktop for an
+// 8-bit one, whose encoding ShownText tells from its bytes.
+ListEncoding Utf16KindOf(const TextForm& form)
+{
+    switch (form.layout) {
+        case TextLayout::Utf16Le:
+            return form.byteOrderMark ? ListEncoding::Utf16LeBom : ListEncoding::Utf16Le;
+        case TextLayout::Utf16Be:
+            return form.byteOrderMark ? ListEncoding::Utf16BeBom : ListEncoding::Utf16Be;
+        case TextLayout::Bytes:
+            break;
+    }
+    return ListEncoding::Desktop;
+}
+
+// Said in a box, not in passing: the list now holds the text up to the zero
+// only, and a save of it would write that over the whole file.
+QString ZeroEndWarning(std::size_t line)
+{
+    return QStringLiteral("读到第 %1 行的零字节为止，其后未读入 The text ends at a zero byte on line %1; "
+                          "what follows was not read\n"
+                          "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.")
+        .arg(line);
 }
 
 }  // namespace
@@ -117,33 +143,42 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
 {
     ListBox& memo = Memo(group);
     const std::string path = PathBytes(fileName);
-    const BusyCursor busy(QFileInfo(fileName).size());
-    WithinListMemory([&] {
-        LoadOfferingLeftover(questions_, path, QFileInfo(fileName).fileName(), [&](std::string loaded) {
-            // A box that still holds this very text is left alone, its undo
-            // history, caret and modified state with it; knowing so takes no
-            // look at its text.
-            const std::uint64_t digest = ListDigest(loaded);
-            if (memo.HoldsLoaded(digest)) {
-                return;
-            }
-            std::optional<ShownList> shown = ShownText(loaded);
-            if (!shown) {
-                ThrowCannotOpen(path, "not text in the desktop's encoding");
-            }
-            std::string().swap(loaded);  // its room is the box's now
-            Undo(group).Keep(Encoding(group));
-            ShowList(group, std::move(shown->text), shown->encoding);
-            memo.MarkLoaded(digest);
-            NameList(group, *ui_, fileName);
+    std::size_t zeroLine = 0;
+    {
+        const BusyCursor busy(QFileInfo(fileName).size());
+        WithinListMemory([&] {
+            LoadListOfferingLeftover(questions_, path, QFileInfo(fileName).fileName(), [&](LoadedList loaded) {
+                zeroLine = loaded.zeroLine;
+                // A box that still holds this very text is left alone, its
+                // undo history, caret and modified state with it; knowing so
+                // takes no look at its text.
+                const std::uint64_t digest = ListDigest(loaded.text);
+                if (memo.HoldsLoaded(digest)) {
+                    return;
+                }
+                const ListEncoding utf16 = Utf16KindOf(loaded.form);
+                std::optional<ShownList> shown = ShownText(loaded.text, utf16);
+                if (!shown) {
+                    ThrowCannotOpen(path, IsUtf16(utf16) ? "not UTF-16 text" : "not text in the desktop's encoding");
+                }
+                std::string().swap(loaded.text);  // its room is the box's now
+                Undo(group).Keep(Encoding(group));
+                ShowList(group, std::move(shown->text), shown->encoding);
+                memo.MarkLoaded(digest);
+                NameList(group, *ui_, fileName);
+            });
         });
-    });
+    }
+    if (zeroLine != 0) {
+        ShowHint(messages_, ZeroEndWarning(zeroLine));
+    }
 }
 
 void TFrmMain::SetUpListBoxes()
 {
     for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
         ListBox& memo = Memo(group);
+        memo.SetPattern(RowOf(group).pattern);
         // A reader tells a box the calculation fills from one to type in.
         for (const ResultRow& result : RowOf(group).results) {
             (ui_.get()->*result.box)->setAccessibleDescription(QString::fromUtf8(kResultDescription));

@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvikal {
@@ -270,6 +272,184 @@ TEST(ListFile, TextBeyondTheListCapacityLoadsNothing)
     EXPECT_EQ(Outcome([&] { LoadListFile(over, ""); }), tooMuch);
     EXPECT_EQ(Outcome([&] { LoadListFile(growsOver, ""); }), tooMuch);
     EXPECT_EQ(LoadListFile(cutShort, ""), "12");
+}
+
+
+// --- UTF-16 and the zero -------------------------------------------------------
+
+// UTF-16 bytes of `units` in one byte order, as a spreadsheet or a shell
+// writes them.
+std::string Utf16(std::u16string_view units, bool bigEndian, bool mark = false)
+{
+    std::string bytes;
+    const auto put = [&](char16_t unit) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
+    };
+    if (mark) {
+        put(u'\uFEFF');
+    }
+    for (const char16_t unit : units) {
+        put(unit);
+    }
+    return bytes;
+}
+
+struct Utf16Case {
+    const char* name;
+    std::u16string file;    // the file's characters
+    std::u16string loaded;  // the list text's
+    std::size_t zeroLine;
+};
+
+TEST(ListFile, Utf16LoadsByItsUnitsInEitherOrderWithOrWithoutItsMark)
+{
+    const std::u16string beforeEdge(kChunkEdge / 2 - 1, u'7');
+    const Utf16Case cases[] = {
+        {"CR LF", u"10\r\n-15\r\n25\r\n", u"10\r\n-15\r\n25\r\n", 0},
+        {"LF, CR, LF CR", u"1\n2\r3\n\r4", u"1\r\n2\r\n3\r\n\r\n4", 0},
+        {"Chinese remark", u"质量,x\n1,2,3,4\n", u"质量,x\r\n1,2,3,4\r\n", 0},
+        {"a zero unit ends it", std::u16string(u"1\r\n2\0" u"3\r\n", 7), u"1\r\n2", 2},
+        {"CR before the zero unit", std::u16string(u"a\r\0b", 4), u"a\r\n", 2},
+        {"CR LF split between pieces", beforeEdge + u"\r\nb", beforeEdge + u"\r\nb", 0},
+        {"lone CR at a piece's end", beforeEdge + u"\rb", beforeEdge + u"\r\nb", 0},
+    };
+    Folder folder;
+    const std::string source = folder / "source.txt";
+    const std::string saved = folder / "saved.txt";
+    for (const Utf16Case& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            for (const bool mark : {false, true}) {
+                const std::string what = std::string(c.name) + (bigEndian ? ", BE" : ", LE") + (mark ? ", mark" : "");
+                const TextForm form{bigEndian ? TextLayout::Utf16Be : TextLayout::Utf16Le, mark};
+                WriteBytes(source, Utf16(c.file, bigEndian, mark));
+                const LoadedList loaded = LoadList(source);
+                EXPECT_EQ(loaded.text, Utf16(c.loaded, bigEndian, mark)) << what;
+                EXPECT_EQ(loaded.form, form) << what;
+                EXPECT_EQ(loaded.zeroLine, c.zeroLine) << what;
+                EXPECT_EQ(ListOfBytes(Utf16(c.file, bigEndian, mark)).text, loaded.text) << what;
+
+                // Saved and loaded back, it is the same text in the same form.
+                SaveListFile(saved, loaded.text);
+                const LoadedList again = LoadList(saved);
+                EXPECT_EQ(again.text, loaded.text) << what;
+                EXPECT_EQ(again.form, form) << what;
+            }
+        }
+    }
+}
+
+TEST(ListFile, EightBitTextIsNeverTakenForUtf16)
+{
+    using namespace std::string_literals;
+    const std::string eightBit[] = {
+        "10\r\n-15\r\n",
+        "\xe8\xb4\xa8\xe5\xbf\x83\r\n1,2,3,4\r\n",  // UTF-8
+        "\xd6\xca\xc1\xbf 5\r\n\xa1\xa3\r\n",          // GB18030
+        "\xef\xbb\xbf"
+        "10\r\n",                                   // UTF-8 with its mark
+        "\xff\xfe"
+        "1\0"
+        "2"s,  // a mark, but an odd size
+        "12\0junk"s,
+    };
+    for (const std::string& bytes : eightBit) {
+        EXPECT_EQ(FormOfBytes(bytes, bytes.size()), TextForm{}) << bytes;
+    }
+    // Random texts without a zero byte, of any byte else, never are.
+    std::mt19937_64 random(2112);
+    std::uniform_int_distribution<int> byte(1, 255);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(static_cast<std::size_t>(round % 64) * 2, ' ');
+        for (char& b : bytes) {
+            b = static_cast<char>(byte(random));
+        }
+        const bool marked = bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff");
+        EXPECT_TRUE(marked || FormOfBytes(bytes, bytes.size()) == TextForm{}) << round;
+    }
+}
+
+// The plain reading of the rule: the units one after another, the breaks made
+// CR LF, the end at the first zero unit.
+std::u16string NormalisedUnits(std::u16string_view units)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < units.size() && units[i] != 0; ++i) {
+        if (units[i] == u'\r' || units[i] == u'\n') {
+            out += u"\r\n";
+            i += units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n' ? 1 : 0;
+        } else {
+            out += units[i];
+        }
+    }
+    return out;
+}
+
+// Lists of numbers with remarks and every kind of break, in both orders:
+// each loads as the plain reading says and loads back the same once saved.
+TEST(ListFile, RandomUtf16ListsLoadAsThePlainReadingAndBackUnchanged)
+{
+    const char16_t pieces[] = {u'1', u'2', u'.', u'-', u',', u' ', u'\t', u'\r', u'\n', u'质', u'é', 0};
+    std::mt19937_64 random(1622);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    Folder folder;
+    const std::string saved = folder / "saved.txt";
+    for (int round = 0; round < 400; ++round) {
+        const bool bigEndian = round % 2 == 1;
+        const bool mark = round % 3 == 0;
+        std::u16string units(u"9");
+        for (int i = 0; i < round % 40; ++i) {
+            char16_t unit = pieces[pick(random)];
+            // A zero now and then; Chinese only where the mark tells the
+            // form, which a text of remarks alone would not.
+            unit = unit == 0 && round % 5 != 0 ? u'3' : unit;
+            units += unit == u'质' && !mark ? u'4' : unit;
+        }
+        const LoadedList loaded = ListOfBytes(Utf16(units, bigEndian, mark));
+        const std::u16string expected = NormalisedUnits(units);
+        EXPECT_EQ(loaded.text, Utf16(expected, bigEndian, mark)) << round;
+        const std::size_t lines = static_cast<std::size_t>(std::count(expected.begin(), expected.end(), u'\n')) + 1;
+        EXPECT_EQ(loaded.zeroLine, units.find(char16_t{0}) != std::u16string::npos ? lines : 0) << round;
+
+        SaveListFile(saved, loaded.text);
+        const LoadedList again = LoadList(saved);
+        EXPECT_EQ(again.text, loaded.text) << round;
+        EXPECT_EQ(again.form, loaded.form) << round;
+    }
+}
+
+struct ZeroCase {
+    const char* name;
+    std::string file;
+    std::size_t zeroLine;
+};
+
+TEST(ListFile, AZeroByteIsReportedWithTheLineItEndsTheTextOn)
+{
+    using namespace std::string_literals;
+    const std::string beforeEdge(kChunkEdge - 1, 'a');
+    const ZeroCase cases[] = {
+        {"none", "1\r\n2\r\n", 0},
+        {"first byte", "\0"s "1\r\n"s, 1},
+        {"second line", "1\r\n2\0" "3\r\n"s, 2},
+        {"after a CR", "a\r\0b"s, 2},
+        {"LF and CR breaks", "1\n2\r3\n\r\0"s, 5},
+        {"GB18030 remark before", "\xd6\xca\xc1\xbf\r\n5\0"s, 2},
+        {"UTF-8 remark before", "\xe8\xb4\xa8\n\n\0"s, 3},
+        {"after a piece's last CR", beforeEdge + "\r\0b"s, 2},
+    };
+    Folder folder;
+    const std::string path = folder / "zero.txt";
+    for (const ZeroCase& c : cases) {
+        WriteBytes(path, c.file);
+        const LoadedList loaded = LoadList(path);
+        EXPECT_EQ(loaded.form, TextForm{}) << c.name;
+        EXPECT_EQ(loaded.zeroLine, c.zeroLine) << c.name;
+        EXPECT_EQ(ListOfBytes(c.file).zeroLine, c.zeroLine) << c.name;
+        EXPECT_EQ(loaded.text, LoadListFile(path)) << c.name;
+    }
 }
 
 }  // namespace

@@ -403,6 +403,12 @@ private slots:
             QCOMPARE(Memo("MemoM")->toPlainText(), before);
             return;
         }
+        if (file.contains('\0')) {
+            // Told that the text ends early (its line: list_encoding_test).
+            QCOMPARE(Messages().shown.size(), std::size_t{1});
+            QVERIFY(Messages().shown[0].text.contains(QStringLiteral("The text ends at a zero byte on line")));
+            Messages().shown.clear();
+        }
         QVERIFY(Messages().shown.empty());
         // The plain text would show a no-break space as a space.
         QCOMPARE(Memo("MemoM")->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), shown);

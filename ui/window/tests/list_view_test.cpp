@@ -278,6 +278,12 @@ private slots:
         WriteFile(path, file);
         Answer(path);
         Click("BtnLoad");
+        if (file.contains('\0')) {
+            // Told that the text ends early (its line: list_encoding_test).
+            QCOMPARE(Messages().shown.size(), std::size_t{1});
+            QVERIFY(Messages().shown[0].text.contains(QStringLiteral("The text ends at a zero byte on line")));
+            Messages().shown.clear();
+        }
         QVERIFY(Messages().shown.empty());
         QCOMPARE(Memo("MemoM")->toPlainText(), shown);
         // Saved again, every break is CR LF and the bytes are the list's.

@@ -102,6 +102,7 @@ private:
     QHash<QLineEdit*, QString> typed_;
     std::size_t messagesChecked_ = 0;
     QSet<QString> knownErrors_;
+    QSet<QString> knownHints_;
     QSet<QString> knownListMessages_;
     QString helpMessage_;
     QStringList savePaths_;
@@ -308,7 +309,7 @@ private:
                                (m.caption == QStringLiteral("系统错误提示") && m.kind == MessageKind::Error &&
                                 knownListMessages_.contains(m.text)) ||
                                (m.caption == QStringLiteral("系统提示System Hint") && m.kind == MessageKind::Warning &&
-                                m.text == helpMessage_);
+                                (m.text == helpMessage_ || knownHints_.contains(m.text)));
             if (!known) {
                 return "unknown message \"" + m.text.left(200) + "\" captioned " + m.caption;
             }
@@ -335,6 +336,10 @@ private:
                          << "Cannot open file " + path + "."
                          << "Cannot open file " + path + " (not text in the desktop's encoding)";
         }
+        // binary.txt's text ends at its zero byte, on its second line.
+        knownHints_ << QStringLiteral("读到第 2 行的零字节为止，其后未读入 The text ends at a zero byte on line 2; "
+                                      "what follows was not read\n"
+                                      "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.");
         knownErrors_ << "Stream write error."
                      << "Text exceeds memo capacity.";
         for (const char* fault : {EInvalidOp::kMessage, EZeroDivide::kMessage, EOverflow::kMessage}) {
