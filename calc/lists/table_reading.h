@@ -12,6 +12,7 @@
 #include "calc/lists/list_lines.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,5 +105,68 @@ struct TableReading {
 // row Unreadable: a table is never silently misread.
 TableReading ReadTable(std::string_view text, ListPattern pattern, const TableChoices& choices,
                        std::size_t previewRows = 20);
+
+// The text after a UTF-8 byte order mark, or the whole text without one.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
+// Binary when the bytes hold a zero byte or a control byte other than tab,
+// CR, LF and form feed; None otherwise. A UTF-8 byte order mark is text.
+TableRefusal RefusalOfBytes(std::string_view bytes);
+
+// The bilingual message for a refusal, as ReadTable words it.
+std::string TableRefusalText(TableRefusal refusal);
+
+// The field count most rows after the header lines hold under `choices`;
+// a row with another count is Unreadable, so that a thousands separator
+// taken for a separator ("1,234.5,2,3,4") never shifts a row's numbers into
+// the wrong columns. At least 1.
+std::size_t TableColumnCount(std::string_view text, const TableChoices& choices);
+
+// The lines of a table as its bytes arrive in pieces: cut at CR LF, a lone
+// LF and a lone CR (a CR at the end of one piece and an LF at the start of
+// the next are one break). Lines are numbered from 1; the view handed over
+// lives until the next call.
+class TableLines {
+public:
+    using OnLine = std::function<void(std::string_view line, std::size_t lineNumber)>;
+
+    void Feed(std::string_view bytes, const OnLine& onLine);
+    // The last line, when the text does not end with a line break.
+    void Finish(const OnLine& onLine);
+
+private:
+    void Emit(std::string_view line, const OnLine& onLine);
+
+    std::string partial_;
+    std::size_t lineNumber_ = 0;
+    bool afterCarriageReturn_ = false;
+};
+
+// One row at a time under ReadTable's rules, for readings that stream:
+// a Read row appends its list line and CR LF to `listText`.
+class TableRowReader {
+public:
+    TableRowReader(ListPattern pattern, TableChoices choices, std::size_t columnCount);
+
+    // `reason` receives why an Unreadable row cannot be read.
+    TableRowState ReadRow(std::string_view line, std::size_t lineNumber, std::string& listText,
+                          std::string* reason = nullptr);
+
+    // The fields of the row last read, as split (quotes still on); they
+    // point into its line.
+    const std::vector<std::string_view>& Fields() const { return fields_; }
+
+private:
+    TableRowState ReadFields(std::string& listText, std::string* reason) const;
+
+    ListPattern pattern_;
+    TableChoices choices_;
+    std::size_t columnCount_;
+    std::vector<std::string_view> fields_;  // kept from row to row: no allocation per row
+};
+
+// A field as a user reads it: outer blanks and CSV quotes removed, a doubled
+// quote inside made one.
+std::string UnquotedField(std::string_view field);
 
 }  // namespace orvikal
