@@ -119,18 +119,18 @@ private slots:
         const bool torque = pattern == ListPattern::Torque;
         const QByteArray bytes = test::FileBytes(path);
         const QStringList encodings = EncodingsThatFit(bytes);
-        if (encodings.isEmpty()) {
-            return;  // a refused table: the refusal tests cover it
-        }
+        QVERIFY(!encodings.isEmpty());
         const std::string text = TableText(bytes, encodings.front());
         const TableReading reading = ReadTable(text, pattern, GuessTable(text, pattern).choices);
+        ImportInto(torque ? "BtnImportJu" : "BtnImport", path);
         if (reading.refusal != TableRefusal::None) {
+            QCOMPARE(services_->messages.shown.size(), std::size_t{1});
             return;
         }
-        ImportInto(torque ? "BtnImportJu" : "BtnImport", path);
         QCOMPARE(imports_.asked.size(), std::size_t{1});
         QCOMPARE(imports_.asked[0].pattern, pattern);
-        QVERIFY2(services_->messages.shown.empty(), qPrintable(services_->messages.shown[0].text));
+        const auto& shown = services_->messages.shown;
+        QVERIFY2(shown.empty(), qPrintable(shown.empty() ? QString() : shown[0].text));
         QPlainTextEdit* memo = Memo(torque ? "MemoJu" : "MemoM");
         QCOMPARE(BoxText(*memo), Shown(reading.listText));
         QVERIFY(memo->document()->isModified());
@@ -138,13 +138,17 @@ private slots:
         Click(torque ? "BtnCalcTotalJuArgs" : "BtnCalcArrayM");
         if (torque) {
             DintSumRecord record;
-            if (DintSumOfText(reading.listText, record) == ListFailure::None) {
+            const bool calculated = DintSumOfText(reading.listText, record) == ListFailure::None;
+            QCOMPARE(services_->messages.shown.empty(), calculated);
+            if (calculated) {
                 QCOMPARE(Text("EditTotalJu").toStdString(), FormatQuantity(record.TotalJu));
                 QCOMPARE(Text("EditTotalJuItemCounter").toStdString(), FormatCount(record.TotalJuItemCounter));
             }
         } else {
             CentroidRecord record;
-            if (CentroidOfText(reading.listText, record) == ListFailure::None) {
+            const bool calculated = CentroidOfText(reading.listText, record) == ListFailure::None;
+            QCOMPARE(services_->messages.shown.empty(), calculated);
+            if (calculated) {
                 QCOMPARE(Texts({"EditTotalM", "EditTotalX", "EditTotalY", "EditTotalZ"}),
                          (QStringList{QString::fromStdString(FormatQuantity(record.TotalM)),
                                       QString::fromStdString(FormatQuantity(record.TotalX)),
