@@ -46,6 +46,8 @@ constexpr std::array<const char*, 4> kPointMassNumbers = {"x", "y", "z", "m"};
 
 // The most header lines the dialog offers to skip.
 constexpr int kMostSkippedLines = 10'000;
+// Columns a table is searched for numbers in where its guess found none.
+constexpr std::size_t kColumnsTried = 16;
 // How many unreadable lines the counts name.
 constexpr std::size_t kUnreadableNamed = 10;
 
@@ -198,17 +200,20 @@ std::optional<std::string> RefusalOfEveryChoice(const std::string& text, ListPat
 {
     const TableGuess guess = GuessTable(text, pattern);
     const TableReading guessed = ReadTable(text, pattern, guess.choices, 0);
-    if (guessed.refusal == TableRefusal::None) {
-        return std::nullopt;
+    if (guessed.refusal != TableRefusal::NoNumericColumn) {
+        return guessed.refusal == TableRefusal::None ? std::nullopt : std::optional(guessed.refusalMessage);
     }
-    if (guessed.refusal == TableRefusal::NoNumericColumn) {
-        // The guess may have missed the one column that holds numbers.
-        for (std::size_t column = 0; column < guess.columnCount; ++column) {
-            TableChoices alone = guess.choices;
-            std::fill(alone.columns.begin(), alone.columns.end(), kNoColumn);
-            alone.columns.front() = static_cast<int>(column);
-            if (ReadTable(text, pattern, alone, 0).refusal == TableRefusal::None) {
-                return std::nullopt;
+    // The guess may have missed the one way of reading that finds numbers:
+    // every separator and decimal mark, no line skipped, each column alone.
+    const std::size_t columns = std::max(guess.columnCount, kColumnsTried);
+    for (const auto& [separator, separatorCaption] : kSeparators) {
+        for (const auto& [decimal, decimalCaption] : kDecimalMarks) {
+            TableChoices alone{separator, decimal, 0, std::vector<int>(static_cast<std::size_t>(PatternNumbers(pattern)), kNoColumn)};
+            for (std::size_t column = 0; column < columns; ++column) {
+                alone.columns.front() = static_cast<int>(column);
+                if (ReadTable(text, pattern, alone, 0).refusal == TableRefusal::None) {
+                    return std::nullopt;
+                }
             }
         }
     }

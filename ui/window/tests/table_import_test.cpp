@@ -226,6 +226,20 @@ private slots:
         QVERIFY(memo->document()->isModified());
     }
 
+    // A table whose first column is names: whatever the guess makes of it,
+    // the user can still choose the columns that hold the numbers.
+    void ATableThatSomeChoiceReadsIsOfferedNotRefused()
+    {
+        imports_.answer = [](const TableFile& file) {
+            return TableImportChoice{file.encodings.front(),
+                                     {TableSeparator::Semicolon, DecimalMark::Comma, 1, {1, 2, 3, 4}}};
+        };
+        ImportInto("BtnImport", WriteTable("named.csv", "Punkt;x;y;z;m\r\nA;1,5;0;0;2\r\nB;0;2,25;0;1,5\r\n"));
+        QCOMPARE(imports_.asked.size(), std::size_t{1});
+        QVERIFY(services_->messages.shown.empty());
+        QCOMPARE(BoxText(*Memo("MemoM")), QStringLiteral("1.5,0,0,2\n0,2.25,0,1.5\n"));
+    }
+
     void AMissingFileCannotBeOpened()
     {
         const QString before = BoxText(*Memo("MemoJu"));
