@@ -74,8 +74,8 @@ void TFrmMain::ImportFile(ListGroup group, const QString& fileName)
             file->encodings = EncodingsThatFit(file->bytes);
             if (file->encodings.isEmpty()) {
                 refusal = NoEncodingReason(file->bytes, file->pattern);
-            } else if (const std::optional<std::string> none = RefusalOfEveryChoice(
-                           TableText(file->bytes, file->encodings.front()), file->pattern)) {
+            } else if (const std::optional<std::string> none =
+                           RefusalOfEveryChoice(TableText(file->bytes, file->encodings.front()), file->pattern)) {
                 refusal = QString::fromStdString(*none);
             }
         });

@@ -245,6 +245,7 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
       announcedMessages_(services.messages, *this),
       messages_(announcedMessages_),
       questions_(services.questions != nullptr ? *services.questions : questionBox_),
+      importDialog_(messages_),
       tableImport_(services.tableImport != nullptr ? *services.tableImport : importDialog_),
       readingThreads_(services.readingThreads),
       files_(services.files),

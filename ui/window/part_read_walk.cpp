@@ -54,8 +54,12 @@ QString StepText(const std::optional<PartReadStep>& step, WalkDirection directio
     if (!step) {
         return QStringLiteral("没有读不全的行 No part-read lines");
     }
-    QString chinese = QStringLiteral("第 %1 处，共 %2 处读不全的行：第 %3 行").arg(step->ordinal).arg(step->count).arg(step->line + 1);
-    QString english = QStringLiteral("Part-read line %1 of %2: line %3").arg(step->ordinal).arg(step->count).arg(step->line + 1);
+    QString chinese = QStringLiteral("第 %1 处，共 %2 处读不全的行：第 %3 行")
+                          .arg(step->ordinal)
+                          .arg(step->count)
+                          .arg(step->line + 1);
+    QString english =
+        QStringLiteral("Part-read line %1 of %2: line %3").arg(step->ordinal).arg(step->count).arg(step->line + 1);
     if (step->wrapped) {
         const bool forward = direction == WalkDirection::Forward;
         chinese += forward ? QStringLiteral("（已从头开始）") : QStringLiteral("（已从末尾开始）");
@@ -77,7 +81,8 @@ QString WalkPartRead(ListBox& memo, ListPattern pattern, WalkDirection direction
     }
     const QString text = memo.LogicalText();
     const int caret = memo.LogicalPosition(memo.textCursor().position());
-    const auto caretLine = static_cast<std::size_t>(std::count(text.cbegin(), text.cbegin() + caret, QLatin1Char('\n')));
+    const auto caretLine =
+        static_cast<std::size_t>(std::count(text.cbegin(), text.cbegin() + caret, QLatin1Char('\n')));
     const std::optional<PartReadStep> step = StepFrom(caretLine, indexes, direction);
     QTextCursor cursor = memo.textCursor();
     cursor.setPosition(memo.DocumentPosition(static_cast<int>(LineStart(text, step->line))));

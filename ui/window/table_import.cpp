@@ -1,5 +1,6 @@
 #include "ui/window/table_import.h"
 
+#include "ui/desktop/exception_guard.h"
 #include "ui/desktop/palette_colours.h"
 
 #include <QComboBox>
@@ -68,8 +69,8 @@ bool StartsWithUtf16Mark(const QByteArray& bytes)
 // character of the private use area, where bytes of another encoding land.
 bool IsForeign(char16_t c)
 {
-    const bool control = (c < u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') ||
-                         (c >= u'\x7F' && c <= u'\x9F');
+    const bool control =
+        (c < u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f') || (c >= u'\x7F' && c <= u'\x9F');
     return control || c == u'\uFFFD' || (c >= u'\uE000' && c <= u'\uF8FF');
 }
 
@@ -208,7 +209,8 @@ std::optional<std::string> RefusalOfEveryChoice(const std::string& text, ListPat
     const std::size_t columns = std::max(guess.columnCount, kColumnsTried);
     for (const auto& [separator, separatorCaption] : kSeparators) {
         for (const auto& [decimal, decimalCaption] : kDecimalMarks) {
-            TableChoices alone{separator, decimal, 0, std::vector<int>(static_cast<std::size_t>(PatternNumbers(pattern)), kNoColumn)};
+            TableChoices alone{separator, decimal, 0,
+                               std::vector<int>(static_cast<std::size_t>(PatternNumbers(pattern)), kNoColumn)};
             for (std::size_t column = 0; column < columns; ++column) {
                 alone.columns.front() = static_cast<int>(column);
                 if (ReadTable(text, pattern, alone, 0).refusal == TableRefusal::None) {
@@ -220,8 +222,8 @@ std::optional<std::string> RefusalOfEveryChoice(const std::string& text, ListPat
     return guessed.refusalMessage;
 }
 
-TableImportDialog::TableImportDialog(const TableFile& file, QWidget* parent)
-    : QDialog(parent), file_(file)
+TableImportDialog::TableImportDialog(const TableFile& file, MessageService& messages, QWidget* parent)
+    : QDialog(parent), file_(file), messages_(messages)
 {
     setObjectName(QStringLiteral("TableImportDlg"));
     setWindowTitle(QStringLiteral("导入表格 Import a table: ") + file_.name);
@@ -241,7 +243,7 @@ void TableImportDialog::BuildChoices()
     const auto combo = [this](const char* name) {
         auto* box = new QComboBox(this);
         box->setObjectName(QLatin1String(name));
-        connect(box, &QComboBox::currentIndexChanged, this, &TableImportDialog::Reread);
+        ExceptionSafeConnect(messages_, box, &QComboBox::currentIndexChanged, this, &TableImportDialog::Reread);
         return box;
     };
     encoding_ = new QComboBox(this);
@@ -252,7 +254,8 @@ void TableImportDialog::BuildChoices()
     // Offered where the bytes fit several; shown always, so the user sees
     // in which the file is read.
     encoding_->setEnabled(file_.encodings.size() > 1);
-    connect(encoding_, &QComboBox::currentIndexChanged, this, &TableImportDialog::EncodingChanged);
+    ExceptionSafeConnect(messages_, encoding_, &QComboBox::currentIndexChanged, this,
+                         &TableImportDialog::EncodingChanged);
     form->addRow(QStringLiteral("编码 Encoding:"), encoding_);
     byteOrderMark_ = new QLabel(this);
     byteOrderMark_->setObjectName(QStringLiteral("ByteOrderMarkLabel"));
@@ -271,7 +274,7 @@ void TableImportDialog::BuildChoices()
     skip_ = new QSpinBox(this);
     skip_->setObjectName(QStringLiteral("SkipLinesSpin"));
     skip_->setRange(0, std::min(kMostSkippedLines, LinesIn(text_)));
-    connect(skip_, &QSpinBox::valueChanged, this, &TableImportDialog::Reread);
+    ExceptionSafeConnect(messages_, skip_, &QSpinBox::valueChanged, this, &TableImportDialog::Reread);
     form->addRow(QStringLiteral("跳过的标题行 Header lines to skip:"), skip_);
     for (const QString& number : RecordNumbers(file_.pattern)) {
         QComboBox* column = combo(qPrintable(QStringLiteral("ColumnCombo_") + number.section(QLatin1Char(' '), -1)));
@@ -426,7 +429,7 @@ void TableImportDialog::ShowPreview()
 
 std::optional<TableImportChoice> TableImportDialogService::Choose(QWidget* owner, const TableFile& file)
 {
-    TableImportDialog dialog(file, owner);
+    TableImportDialog dialog(file, messages_, owner);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 
 #include "calc/lists/list_lines.h"
 #include "calc/lists/table_reading.h"
+#include "ui/desktop/message_service.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -75,7 +76,8 @@ std::optional<std::string> RefusalOfEveryChoice(const std::string& text, ListPat
 class TableImportDialog final : public QDialog {
     Q_OBJECT
 public:
-    TableImportDialog(const TableFile& file, QWidget* parent = nullptr);
+    // Errors in its handlers are shown through `messages`.
+    TableImportDialog(const TableFile& file, MessageService& messages, QWidget* parent = nullptr);
 
     TableImportChoice Choice() const;
     // The reading of the choices shown now.
@@ -91,6 +93,7 @@ private:
     void EncodingChanged();
 
     TableFile file_;
+    MessageService& messages_;
     std::string text_;
     TableReading reading_;
     QComboBox* encoding_ = nullptr;
@@ -109,7 +112,11 @@ private:
 // The dialog itself, modal to `owner`.
 class TableImportDialogService final : public TableImportService {
 public:
+    explicit TableImportDialogService(MessageService& messages) : messages_(messages) {}
     std::optional<TableImportChoice> Choose(QWidget* owner, const TableFile& file) override;
+
+private:
+    MessageService& messages_;
 };
 
 }  // namespace orvikal::ui

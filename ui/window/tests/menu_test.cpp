@@ -179,9 +179,10 @@ private slots:
             for (QAction* entry : frm_->findChild<QMenu*>(menu)->actions()) {
                 names << entry->objectName();
                 // Only the walk through the part-read lines has keys of its own.
-                const QKeySequence key = entry->objectName() == "MnuNextPartRead"       ? QKeySequence(Qt::Key_F8)
-                                         : entry->objectName() == "MnuPreviousPartRead" ? QKeySequence(Qt::SHIFT | Qt::Key_F8)
-                                                                                        : QKeySequence();
+                const QKeySequence key = entry->objectName() == "MnuNextPartRead" ? QKeySequence(Qt::Key_F8)
+                                         : entry->objectName() == "MnuPreviousPartRead"
+                                             ? QKeySequence(Qt::SHIFT | Qt::Key_F8)
+                                             : QKeySequence();
                 QCOMPARE(entry->shortcut(), key);
                 QCOMPARE(entry->isSeparator(), entry->objectName().startsWith("N"));
                 QCOMPARE(entry->text().isEmpty(), entry->isSeparator());

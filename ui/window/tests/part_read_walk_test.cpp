@@ -1,9 +1,9 @@
 // F8 and Shift+F8 through the lines of a list read only in part: the caret,
 // the status bar's word, the wrap at either end, the menu entries' keys, and
 // the step itself against a plain model.
+#include "ui/window/part_read_walk.h"
 #include "ui/list_box/list_box.h"
 #include "ui/list_box/list_text.h"
-#include "ui/window/part_read_walk.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -157,7 +157,8 @@ private slots:
         Key(memo);
         QCOMPARE(CaretLine(memo), 31'337);
         QVERIFY(CaretAtLineStart(memo));
-        QCOMPARE(StatusText(), QStringLiteral("第 1 处，共 2 处读不全的行：第 31338 行 Part-read line 1 of 2: line 31338"));
+        QCOMPARE(StatusText(),
+                 QStringLiteral("第 1 处，共 2 处读不全的行：第 31338 行 Part-read line 1 of 2: line 31338"));
         Key(memo);
         QCOMPARE(CaretLine(memo), 49'999);
         // The line is scrolled into view.

@@ -1,12 +1,12 @@
 // Importing a table into a list: through a recorder in place of the import
 // dialog, the list the window writes and what a press then gives; refusals;
 // the dialog itself driven by its combos; and the encodings offered.
+#include "ui/window/table_import.h"
 #include "calc/lists/table_reading.h"
 #include "calc/lists/text_readings.h"
 #include "calc/number/number_text.h"
 #include "test_files.h"
 #include "ui/list_box/list_text.h"
-#include "ui/window/table_import.h"
 #include "window_test_support.h"
 
 #include <QComboBox>
@@ -283,10 +283,16 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("M\xC3\xBCller;1\n") << "UTF-8" << QStringList{} << "Müller;1\n";
         QTest::newRow("Latin-1 Müller") << QByteArray("Name;Wert\nM\xFCller;1,5\n") << "ISO-8859-1"
                                         << QStringList{"GB18030", "windows-1252"} << "Name;Wert\nMüller;1,5\n";
-        QTest::newRow("GB18030 header") << QByteArray("\xD6\xCA\xC1\xBF" "m,x\n1,2\n") << "GB18030"
-                                        << QStringList{"ISO-8859-1"} << "质量m,x\n1,2\n";
-        QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFE" "1\0,\0" "2\0\n\0", 10) << "UTF-16"
-                                              << QStringList{} << "\uFEFF1,2\n";
+        QTest::newRow("GB18030 header") << QByteArray(
+                                               "\xD6\xCA\xC1\xBF"
+                                               "m,x\n1,2\n")
+                                        << "GB18030" << QStringList{"ISO-8859-1"} << "质量m,x\n1,2\n";
+        QTest::newRow("UTF-16 with its mark") << QByteArray(
+                                                     "\xFF\xFE"
+                                                     "1\0,\0"
+                                                     "2\0\n\0",
+                                                     10)
+                                              << "UTF-16" << QStringList{} << "\uFEFF1,2\n";
     }
     void EncodingsOffered()
     {
@@ -305,7 +311,10 @@ private slots:
 
     void BytesOfNoEncodingFitNone()
     {
-        QVERIFY(EncodingsThatFit(QByteArray("1\0" "2", 3)).isEmpty());
+        QVERIFY(EncodingsThatFit(QByteArray("1\0"
+                                            "2",
+                                            3))
+                    .isEmpty());
         QVERIFY(EncodingsThatFit(QByteArray("1\x1B[0m\n")).isEmpty());
     }
 
@@ -314,7 +323,7 @@ private slots:
     void TheDialogsChoicesChangeItsPreview()
     {
         const QByteArray bytes("Nr;Moment\n1;1,5\n2;abc\n3;-2,25\n");
-        TableImportDialog dialog(TableFile{"m.csv", bytes, ListPattern::Torque, EncodingsThatFit(bytes)});
+        TableImportDialog dialog(TableFile{"m.csv", bytes, ListPattern::Torque, EncodingsThatFit(bytes)}, Messages());
         const std::string text = TableText(bytes, "UTF-8");
         const TableGuess guess = GuessTable(text, ListPattern::Torque);
         QCOMPARE(dialog.Choice().choices.columns, guess.choices.columns);
@@ -361,8 +370,8 @@ private slots:
 
         // No column chosen reads no number: the import cannot be accepted.
         column->setCurrentIndex(column->findData(kNoColumn));
-        QCOMPARE(accept->isEnabled(), ReadTable(text, ListPattern::Torque, dialog.Choice().choices).refusal ==
-                                          TableRefusal::None);
+        QCOMPARE(accept->isEnabled(),
+                 ReadTable(text, ListPattern::Torque, dialog.Choice().choices).refusal == TableRefusal::None);
     }
 
     // A Latin-1 table that GB18030 would read too: offered in Latin-1, shown
@@ -370,7 +379,7 @@ private slots:
     void ALatin1TableIsOfferedInLatin1AndShownRight()
     {
         const QByteArray bytes("Name;Wert\nM\xFCller;1,5\n");
-        TableImportDialog dialog(TableFile{"m.csv", bytes, ListPattern::Torque, EncodingsThatFit(bytes)});
+        TableImportDialog dialog(TableFile{"m.csv", bytes, ListPattern::Torque, EncodingsThatFit(bytes)}, Messages());
         auto* encoding = dialog.findChild<QComboBox*>("EncodingCombo");
         QVERIFY(encoding->isEnabled());
         QCOMPARE(encoding->currentText(), QStringLiteral("Latin-1"));
