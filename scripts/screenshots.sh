@@ -13,7 +13,8 @@
 #
 # With ORVIKAL_SCREENSHOT_SCHEME=dark the same two pages are taken on a dark
 # desktop (Fusion with a dark colour scheme, given to Qt as a KDE colour
-# file) as docs/screenshot-kine-dark.png and docs/screenshot-comm-dark.png.
+# file) as docs/screenshot-kine-dark.png and docs/screenshot-comm-dark.png;
+# the import dialog is taken on the light desktop only.
 #
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -103,23 +104,28 @@ click "${calc_centroid[@]}"
 import -window "$window" "$out/screenshot-comm$suffix.png"
 
 # A table as a spreadsheet on a German desktop exports it.
-table="$PWD/$build/screenshot-table.csv"
-printf 'x;y;z;m\r\n1,5;0;0;2\r\n0;2,25;0;1,5\r\n-1;0;0,5;1\r\n1.234,5;0;0;1\r\n0;-0,75;1;0,25\r\n' >"$table"
-click "${import_centroid[@]}"
-# The open dialog starts in its file name box.
-xdotool type --delay 20 "$table"
-xdotool key Return
-if ! dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "Import a table" | head -n 1) ||
-  [ -z "$dialog" ]; then
-  echo "The import dialog did not appear within 30 seconds." >&2
-  exit 1
+if [ -z "$suffix" ]; then
+  table="$PWD/$build/screenshot-table.csv"
+  printf 'x;y;z;m\r\n1,5;0;0;2\r\n0;2,25;0;1,5\r\n-1;0;0,5;1\r\n1.234,5;0;0;1\r\n0;-0,75;1;0,25\r\n' >"$table"
+  click "${import_centroid[@]}"
+  # The open dialog starts in its file name box.
+  xdotool type --delay 20 "$table"
+  xdotool key Return
+  if ! dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "Import a table" | head -n 1) ||
+    [ -z "$dialog" ]; then
+    echo "The import dialog did not appear within 30 seconds." >&2
+    exit 1
+  fi
+  sleep "$settle_seconds"
+  import -window "$dialog" "$out/screenshot-import.png"
+  xdotool key Escape
 fi
-sleep "$settle_seconds"
-import -window "$dialog" "$out/screenshot-import$suffix.png"
-xdotool key Escape
 
 if cmp -s "$out/screenshot-kine$suffix.png" "$out/screenshot-comm$suffix.png"; then
   echo "Ctrl+Tab did not change the page: both pictures are the same." >&2
   exit 1
 fi
-echo "Wrote $out/screenshot-kine$suffix.png, $out/screenshot-comm$suffix.png and $out/screenshot-import$suffix.png"
+echo "Wrote $out/screenshot-kine$suffix.png and $out/screenshot-comm$suffix.png"
+if [ -z "$suffix" ]; then
+  echo "Wrote $out/screenshot-import.png"
+fi
