@@ -1,9 +1,11 @@
 #include "cli/command_line.h"
 
 #include "calc/files/list_source.h"
+#include "calc/files/table_source.h"
 #include "calc/lists/inertia_report.h"
 #include "calc/lists/list_report.h"
 #include "calc/lists/list_stream.h"
+#include "calc/lists/table_reading.h"
 #include "calc/lists/parallel_for.h"
 #include "calc/number/errors.h"
 #include "cli/thread_memory.h"
@@ -35,6 +37,11 @@ const char kNotEnoughMemory[] = "内存不足 Not enough memory";
 
 enum class Calculation { Torque, Centroid };
 
+ListPattern PatternOf(Calculation calculation)
+{
+    return calculation == Calculation::Torque ? ListPattern::Torque : ListPattern::PointMass;
+}
+
 struct Request {
     Calculation calculation = Calculation::Torque;
     std::vector<std::string> files;
@@ -43,7 +50,40 @@ struct Request {
     bool inertia = false;
     std::optional<std::array<double, 6>> axis;  // a point, then a direction
     unsigned threads = 0;
+    // Set when the files are tables to be read as the list they give.
+    std::optional<TableOptions> table;
+    bool listPartRead = false;
 };
+
+// The separators --separator names, by their names and by themselves.
+struct SeparatorName {
+    const char* name;
+    TableSeparator separator;
+};
+constexpr SeparatorName kSeparatorNames[] = {
+    {"comma", TableSeparator::Comma},  {",", TableSeparator::Comma},  {"semicolon", TableSeparator::Semicolon},
+    {";", TableSeparator::Semicolon}, {"tab", TableSeparator::Tab},  {"blanks", TableSeparator::Blanks},
+};
+
+// "1,2,3,4" as the columns counted from 0, or nothing when it is not
+// `wanted` whole numbers from 1.
+std::optional<std::vector<int>> ReadColumnNumbers(const QString& text, int wanted)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != wanted) {
+        return std::nullopt;
+    }
+    std::vector<int> columns;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int column = part.trimmed().toInt(&ok);
+        if (!ok || column < 1) {
+            return std::nullopt;
+        }
+        columns.push_back(column - 1);
+    }
+    return columns;
+}
 
 class Options {
 public:
@@ -63,6 +103,11 @@ public:
         parser_.addOption(axis_);
         parser_.addOption(exact_);
         parser_.addOption(threads_);
+        parser_.addOption(separator_);
+        parser_.addOption(decimalComma_);
+        parser_.addOption(skipLines_);
+        parser_.addOption(columns_);
+        parser_.addOption(listPartRead_);
         parser_.addPositionalArgument(QStringLiteral("FILE"),
                                       QStringLiteral("列表文件，- 为标准输入。\nA list file; - reads standard input."),
                                       QStringLiteral("[FILE...]"));
@@ -73,7 +118,8 @@ public:
     bool AnyOfOursSet() const
     {
         return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(exact_) ||
-               parser_.isSet(inertia_) || parser_.isSet(axis_) || parser_.isSet(threads_) ||
+               parser_.isSet(inertia_) || parser_.isSet(axis_) || parser_.isSet(threads_) || AnyTableOptionSet() ||
+               parser_.isSet(listPartRead_) ||
                parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("version"));
     }
 
@@ -97,9 +143,10 @@ public:
         }
         request.json = parser_.isSet(json_);
         request.exact = parser_.isSet(exact_);
-        if (!ReadInertiaOptions(request, error)) {
+        if (!ReadInertiaOptions(request, error) || !ReadTableOptions(request, error)) {
             return std::nullopt;
         }
+        request.listPartRead = parser_.isSet(listPartRead_);
         if (parser_.isSet(threads_)) {
             bool ok = false;
             request.threads = parser_.value(threads_).toUInt(&ok);
@@ -112,6 +159,57 @@ public:
     }
 
 private:
+    bool AnyTableOptionSet() const
+    {
+        return parser_.isSet(separator_) || parser_.isSet(decimalComma_) || parser_.isSet(skipLines_) ||
+               parser_.isSet(columns_);
+    }
+
+    // Any table option makes every file a table; the choices left out are
+    // guessed from each file's first part.
+    bool ReadTableOptions(Request& request, QString& error) const
+    {
+        if (!AnyTableOptionSet()) {
+            return true;
+        }
+        TableOptions table;
+        if (parser_.isSet(separator_)) {
+            const std::string name = parser_.value(separator_).toLatin1().toStdString();
+            const auto* const found = std::find_if(std::begin(kSeparatorNames), std::end(kSeparatorNames),
+                                                   [&](const SeparatorName& known) { return name == known.name; });
+            if (found == std::end(kSeparatorNames)) {
+                error = QStringLiteral("--separator takes comma, semicolon, tab or blanks");
+                return false;
+            }
+            table.separator = found->separator;
+        }
+        if (parser_.isSet(decimalComma_)) {
+            table.decimal = DecimalMark::Comma;
+        }
+        if (parser_.isSet(skipLines_)) {
+            bool ok = false;
+            const qulonglong lines = parser_.value(skipLines_).toULongLong(&ok);
+            if (!ok) {
+                error = QStringLiteral("--skip-lines takes a whole number of lines, 0 or more");
+                return false;
+            }
+            table.skipLines = static_cast<std::size_t>(lines);
+        }
+        if (parser_.isSet(columns_)) {
+            const bool torque = request.calculation == Calculation::Torque;
+            table.columns = ReadColumnNumbers(parser_.value(columns_), PatternNumbers(PatternOf(request.calculation)));
+            if (!table.columns) {
+                error = torque ? QStringLiteral("--columns takes with --torque the number of the torque's column, "
+                                                "counted from 1")
+                               : QStringLiteral("--columns takes with --centroid four column numbers x,y,z,m, "
+                                                "counted from 1");
+                return false;
+            }
+        }
+        request.table = std::move(table);
+        return true;
+    }
+
     bool ReadInertiaOptions(Request& request, QString& error) const
     {
         request.inertia = parser_.isSet(inertia_) || parser_.isSet(axis_);
@@ -171,6 +269,33 @@ private:
         QStringLiteral("读取线程数。\nRead each FILE on N threads (default: every core, %1 here).")
             .arg(AvailableCores()),
         QStringLiteral("N")};
+    QCommandLineOption separator_{
+        QStringLiteral("separator"),
+        QStringLiteral("把文件当作表格读，用此分隔符。\nRead each FILE as a table (a spreadsheet export) whose "
+                       "fields are separated by commas, semicolons, tabs or blanks; each row becomes a line of the "
+                       "list. Any of --separator, --decimal-comma, --skip-lines and --columns reads the files as "
+                       "tables, and what they leave out is detected from the first part of each FILE."),
+        QStringLiteral("comma|semicolon|tab|blanks")};
+    QCommandLineOption decimalComma_{
+        QStringLiteral("decimal-comma"),
+        QStringLiteral("表格用小数逗号。\nThe table writes 1,5 for 1.5 (without it the decimal mark is "
+                       "detected). A field with a thousands separator is never read.")};
+    QCommandLineOption skipLines_{
+        QStringLiteral("skip-lines"),
+        QStringLiteral("跳过表头行。\nSkip the table's first N lines, its header (default: the leading lines that "
+                       "are not all numbers)."),
+        QStringLiteral("N")};
+    QCommandLineOption columns_{
+        QStringLiteral("columns"),
+        QStringLiteral("取哪几列，从 1 数起。\nThe table's columns, counted from "
+                       "1, of x, y, z and the mass with --centroid, of the torque with --torque (default: by the "
+                       "header's names, such as x, y, z, m, mass and torque, else in order)."),
+        QStringLiteral("x,y,z,m")};
+    QCommandLineOption listPartRead_{
+        QStringLiteral("list-part-read"),
+        QStringLiteral("列出只读到部分数字的行。\nWrite the line numbers of the lines read only in part, one a "
+                       "line, to standard error, and as the array partReadLines with --json. For a table, the "
+                       "line numbers of the rows that could not be read.")};
 };
 
 void Write(FILE* stream, const std::string& text)
@@ -236,25 +361,42 @@ bool AddInertia(const Request& request, const std::string& file, const PointMome
     return true;
 }
 
-// One file's fields, or nothing after its failure has been reported;
+// One file's fields, and the line numbers --list-part-read lists.
+struct FileResult {
+    std::vector<ReportField> fields;
+    std::vector<std::uint64_t> listedLines;
+};
+
+// One file's result, or nothing after its failure has been reported;
 // `incomplete` when some of the fields asked for could not be given.
-std::optional<std::vector<ReportField>> Calculate(const Request& request, const std::string& file, bool& incomplete)
+
+std::optional<FileResult> Calculate(const Request& request, const std::string& file, bool& incomplete)
 {
-    const std::unique_ptr<ByteSource> source = OpenListSource(file);
+    const std::unique_ptr<ByteSource> fileSource = OpenListSource(file);
+    std::optional<TableSource> table;
+    if (request.table) {
+        table.emplace(*fileSource, PatternOf(request.calculation), *request.table);
+    }
+    ByteSource& source = table ? static_cast<ByteSource&>(*table) : *fileSource;
     ListReadOptions options{ThreadsWithinAddressSpace(ThreadsFor(request.threads)), kListChunkBytes, request.exact};
     PointMoments moments;
     options.inertia = request.inertia ? &moments : nullptr;
+    FileResult result;
+    options.partReadLineNumbers = request.listPartRead && !table ? &result.listedLines : nullptr;
     ListReadStats stats;
     ListFailure failure = ListFailure::None;
-    std::vector<ReportField> fields;
     if (request.calculation == Calculation::Torque) {
         DintSumRecord record;
-        failure = StreamDintSum(*source, options, record, stats);
-        fields = TorqueReport(record, stats);
+        failure = StreamDintSum(source, options, record, stats);
+        result.fields = TorqueReport(record, stats);
     } else {
         CentroidRecord record;
-        failure = StreamCentroid(*source, options, record, stats);
-        fields = CentroidReport(record, stats);
+        failure = StreamCentroid(source, options, record, stats);
+        result.fields = CentroidReport(record, stats);
+    }
+    if (table && table->RowsRead() == 0) {
+        WriteNote(file, TableRefusalText(TableRefusal::NoNumericColumn));
+        return std::nullopt;
     }
     if (failure != ListFailure::None) {
         WriteNote(file, std::string(FailureTexts(failure).message));
@@ -263,8 +405,22 @@ std::optional<std::vector<ReportField>> Calculate(const Request& request, const 
     if (stats.partReadLines > 0) {
         WriteNote(file, PartReadWarning(stats.partReadLines));
     }
-    incomplete = request.inertia && !AddInertia(request, file, moments, fields);
-    return fields;
+    if (table) {
+        // Every list line a table gives is whole; what it could not give
+        // are the rows left out.
+        const std::vector<std::uint64_t>& unread = table->UnreadableLines();
+        if (!unread.empty()) {
+            WriteNote(file, UnreadableRowsWarning(unread.size()));
+        }
+        if (request.listPartRead) {
+            result.listedLines = unread;
+        }
+    }
+    for (const std::uint64_t line : result.listedLines) {
+        WriteNote(file, std::to_string(line));
+    }
+    incomplete = request.inertia && !AddInertia(request, file, moments, result.fields);
+    return result;
 }
 
 int CalculateFiles(const Request& request)
@@ -272,28 +428,29 @@ int CalculateFiles(const Request& request)
     int status = 0;
     bool firstBlock = true;
     for (const std::string& file : request.files) {
-        std::optional<std::vector<ReportField>> fields;
+        std::optional<FileResult> result;
         bool incomplete = false;
         try {
-            fields = Calculate(request, file, incomplete);
+            result = Calculate(request, file, incomplete);
         } catch (const std::bad_alloc&) {
             WriteNote(file, ErrorBoxText(kNotEnoughMemory));
         } catch (...) {
             WriteNote(file, ErrorBoxText(MessageOfCurrentException()));
         }
-        if (!fields || incomplete) {
+        if (!result || incomplete) {
             status = kFileFailedStatus;
         }
-        if (!fields) {
+        if (!result) {
             continue;
         }
         if (request.json) {
-            Write(stdout, ReportJson(file, *fields));
+            Write(stdout, request.listPartRead ? ReportJson(file, result->fields, result->listedLines)
+                                               : ReportJson(file, result->fields));
         } else {
             if (request.files.size() > 1) {
                 Write(stdout, std::string(firstBlock ? "" : "\n") + "==> " + PrintableText(file) + " <==\n");
             }
-            Write(stdout, ReportLines(*fields));
+            Write(stdout, ReportLines(result->fields));
         }
         firstBlock = false;
         std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -21,6 +22,18 @@ public:
     FileSource(FileDescriptor owned, std::string name)
         : fd_(owned.Get()), name_(std::move(name)), owned_(std::move(owned))
     {
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    // pread leaves the descriptor where it stood; a standard input that is
+    // shared with what runs next in the shell is left past what was read,
+    // as reading it in turn would have.
+    ~FileSource() override
+    {
+        if (anywhere_ && !owned_.Valid()) {
+            ::lseek(fd_, static_cast<off_t>(start_ + reached_.load()), SEEK_SET);
+        }
     }
 
     std::size_t Read(char* buffer, std::size_t size) override
@@ -41,8 +54,9 @@ public:
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
     {
         for (;;) {
-            const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+            const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(start_ + offset));
             if (got >= 0) {
+                Reached(offset + static_cast<std::uint64_t>(got));
                 return static_cast<std::size_t>(got);
             }
             if (errno != EINTR) {
@@ -51,12 +65,27 @@ public:
         }
     }
 
-    // Only a plain file's bytes stay where they are for pread.
-    void ReadAnywhere() { anywhere_ = true; }
+    // Only a plain file's bytes stay where they are for pread. The list
+    // starts where the descriptor stands: a shell's `< file` after a
+    // `read` of its first line leaves it past the start.
+    void ReadAnywhere(std::uint64_t start = 0)
+    {
+        anywhere_ = true;
+        start_ = start;
+    }
 
 private:
+    void Reached(std::uint64_t end)
+    {
+        std::uint64_t before = reached_.load(std::memory_order_relaxed);
+        while (before < end && !reached_.compare_exchange_weak(before, end, std::memory_order_relaxed)) {
+        }
+    }
+
     int fd_;
     bool anywhere_ = false;
+    std::uint64_t start_ = 0;
+    std::atomic<std::uint64_t> reached_{0};
     std::string name_;
     FileDescriptor owned_;
 };
@@ -84,7 +113,17 @@ std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
 {
     if (path == "-") {
         WidenPipe(STDIN_FILENO);
-        return std::make_unique<FileSource>(STDIN_FILENO, path);
+        auto source = std::make_unique<FileSource>(STDIN_FILENO, path);
+        // `orvikal --centroid - < points.txt` is a file all the same, and
+        // its chunks can be read side by side like a named one's.
+        struct stat info {};
+        if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+            const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+            if (at >= 0) {
+                source->ReadAnywhere(static_cast<std::uint64_t>(at));
+            }
+        }
+        return source;
     }
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat info {};

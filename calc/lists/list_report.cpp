@@ -61,14 +61,34 @@ std::string ReportLines(const std::vector<ReportField>& fields)
     return out;
 }
 
-std::string ReportJson(std::string_view file, const std::vector<ReportField>& fields)
+namespace {
+
+// The object without its closing brace, for more members to follow.
+std::string OpenReportJson(std::string_view file, const std::vector<ReportField>& fields)
 {
     std::string out = "{\"file\":" + JsonString(file);
     for (const ReportField& field : fields) {
         out.append(",").append(JsonString(field.name)).append(":{\"text\":").append(JsonString(field.text));
         out.append(",\"value\":").append(field.json).append("}");
     }
-    return out + "}\n";
+    return out;
+}
+
+}  // namespace
+
+std::string ReportJson(std::string_view file, const std::vector<ReportField>& fields)
+{
+    return OpenReportJson(file, fields) + "}\n";
+}
+
+std::string ReportJson(std::string_view file, const std::vector<ReportField>& fields,
+                       const std::vector<std::uint64_t>& partReadLines)
+{
+    std::string out = OpenReportJson(file, fields) + ",\"partReadLines\":[";
+    for (std::size_t i = 0; i < partReadLines.size(); ++i) {
+        out.append(i == 0 ? "" : ",").append(Decimal(partReadLines[i]));
+    }
+    return out + "]}\n";
 }
 
 std::string JsonNumber(double value)
@@ -216,6 +236,13 @@ std::string PartReadWarning(std::uint64_t lines)
     // The window's own line under the results.
     const std::string count = Decimal(lines);
     return count + " 行只读到部分数字 " + count + (lines == 1 ? " line read only in part" : " lines read only in part");
+}
+
+std::string UnreadableRowsWarning(std::uint64_t rows)
+{
+    const std::string count = Decimal(rows);
+    return count + " 行无法读取，未计入 " + count +
+           (rows == 1 ? " row could not be read and was left out" : " rows could not be read and were left out");
 }
 
 }  // namespace orvikal

@@ -31,6 +31,11 @@ std::string ReportLines(const std::vector<ReportField>& fields);
 // value.
 std::string ReportJson(std::string_view file, const std::vector<ReportField>& fields);
 
+// The same object with the line numbers asked for after the fields, as
+// "partReadLines":[3,7].
+std::string ReportJson(std::string_view file, const std::vector<ReportField>& fields,
+                       const std::vector<std::uint64_t>& partReadLines);
+
 // The shortest decimal that reads back to the same double, always with a
 // point or an exponent so that no reader takes it for an integer; null for
 // an infinity or a NaN, which JSON cannot write.
@@ -50,5 +55,9 @@ std::string PrintableText(std::string_view bytes);
 // The bilingual warning for lines that yielded fewer numbers than asked, as
 // the window words it under its results.
 std::string PartReadWarning(std::uint64_t lines);
+
+// The bilingual warning for the rows of a table that could not be read,
+// which its list leaves out.
+std::string UnreadableRowsWarning(std::uint64_t rows);
 
 }  // namespace orvikal

@@ -35,23 +35,30 @@ const char* FindBreak(const char* p, const char* end)
     return FindLowByte(p, end, [](char c) { return c == kCr || c == kLf; });
 }
 
-// The lines of a piece of a file that take part: every CR and every LF ends
-// a line, so a CR LF pair leaves an empty piece between its two bytes, which
-// takes no part, like any empty line. A multi-byte character never holds a
-// CR or an LF byte, so it always lies whole within one line.
+// The lines of a piece of a file that take part, each with the number of
+// line breaks before it in the piece, and gives the piece's line breaks.
+// Every CR and every LF ends a line, so a CR LF pair leaves an empty piece
+// between its two bytes, which takes no part, like any empty line; as a line
+// break the pair counts once, as the load step reads it. A multi-byte
+// character never holds a CR or an LF byte, so it always lies whole within
+// one line.
 template <typename OnLine>
-void ForEachFileLine(const char* p, const char* end, OnLine onLine)
+std::uint64_t ForEachFileLine(const char* p, const char* end, OnLine onLine)
 {
+    const char* const first = p;
+    std::uint64_t breaks = 0;
     while (p != end) {
         const char* const stop = FindBreak(p, end);
         if (stop != p) {
-            onLine(std::string_view(p, static_cast<std::size_t>(stop - p)));
+            onLine(std::string_view(p, static_cast<std::size_t>(stop - p)), breaks);
         }
         if (stop == end) {
-            return;
+            break;
         }
+        breaks += *stop == kLf && stop != first && stop[-1] == kCr ? 0 : 1;
         p = stop + 1;
     }
+    return breaks;
 }
 
 // --- A file's bytes, chunk by chunk -----------------------------------------------
@@ -69,6 +76,11 @@ struct Chunk {
     ExactParts exact{};     // for the exact sums, instead of the columns
     std::size_t lines = 0;  // lines that took part
     std::uint64_t partRead = 0;
+    // The line breaks in the text, and before each part-read line, when the
+    // part-read lines' numbers are asked for.
+    std::uint64_t breaks = 0;
+    bool placePartRead = false;
+    std::vector<std::uint64_t> partReadAt;
     // The moments of the chunk's points, and where they are merged (on the
     // thread that adds the chunks in order); none when not asked for.
     PointMoments moments;
@@ -86,6 +98,14 @@ struct Chunk {
         return c;
     }
 };
+
+void NotePartRead(Chunk& chunk, std::uint64_t breaksBefore)
+{
+    ++chunk.partRead;
+    if (chunk.placePartRead) {
+        chunk.partReadAt.push_back(breaksBefore);
+    }
+}
 
 // Sums that take each chunk's exact sums rather than its numbers.
 template <typename Sums>
@@ -106,8 +126,11 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
         column.clear();
     }
     LineNumbers numbers;
-    ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line) {
-        chunk.partRead += MatchLine(line, pattern, numbers) < wanted ? 1 : 0;
+    chunk.partReadAt.clear();
+    chunk.breaks = ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
+        if (MatchLine(line, pattern, numbers) < wanted) {
+            NotePartRead(chunk, at);
+        }
         ++chunk.lines;
         AddExactly(pattern, numbers, chunk.exact);
         for (std::size_t i = 0; keepColumns && i < numbers.size(); ++i) {
@@ -140,10 +163,12 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
         chunk.numbers[static_cast<std::size_t>(i)].clear();
     }
     chunk.partRead = 0;
+    chunk.partReadAt.clear();
     LineNumbers numbers;
-    ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line) {
-        const int got = MatchLine(line, pattern, numbers);
-        chunk.partRead += got < wanted ? 1 : 0;
+    chunk.breaks = ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
+        if (MatchLine(line, pattern, numbers) < wanted) {
+            NotePartRead(chunk, at);
+        }
         for (int i = 0; i < wanted; ++i) {
             chunk.numbers[static_cast<std::size_t>(i)].push_back(numbers[static_cast<std::size_t>(i)]);
         }
@@ -159,8 +184,13 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
 // numbers; so no line makes a chunk grow.
 class ChunkReader {
 public:
-    ChunkReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern, PointMoments* moments)
-        : source_(source), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)), pattern_(pattern), moments_(moments)
+    ChunkReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern, PointMoments* moments,
+                bool placePartRead)
+        : source_(source),
+          chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
+          pattern_(pattern),
+          moments_(moments),
+          placePartRead_(placePartRead)
     {
     }
 
@@ -177,6 +207,7 @@ public:
         chunk.last = false;
         chunk.readError = nullptr;
         chunk.mergeMomentsInto = moments_;
+        chunk.placePartRead = placePartRead_;
         chunk.start = 0;
         try {
             FillLines(chunk);
@@ -225,6 +256,7 @@ private:
     {
         LongLineMatcher matcher(pattern_);
         matcher.Feed(chunk.bytes.data(), chunk.bytes.data() + chunk.size);
+        std::string lineBreak;
         for (;;) {
             chunk.size = 0;
             const bool atEnd = ReadUntilFull(chunk, chunkBytes_);
@@ -235,6 +267,7 @@ private:
                 matcher.Feed(begin, stop);
             }
             if (stop != end) {
+                lineBreak.assign(1, *stop);
                 carry_.assign(stop + 1, end);  // the line ends at its break
                 break;
             }
@@ -244,7 +277,9 @@ private:
                 break;
             }
         }
-        const std::string line = matcher.Finish();
+        // The line keeps its break, so that the chunk ends as the text does
+        // there (a CR whose LF starts the next chunk is one line break).
+        const std::string line = matcher.Finish() + lineBreak;
         chunk.bytes.resize(std::max(chunk.bytes.size(), line.size()));
         std::copy(line.begin(), line.end(), chunk.bytes.begin());
         chunk.size = line.size();
@@ -274,6 +309,7 @@ private:
     std::size_t chunkBytes_;
     ListPattern pattern_;
     PointMoments* moments_;
+    bool placePartRead_;
     std::vector<char> carry_;
     bool ended_ = false;
     bool done_ = false;
@@ -288,12 +324,14 @@ private:
 // lines, taken chunk by chunk in order, are those the file holds in order.
 class PlacedReader {
 public:
-    PlacedReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern, PointMoments* moments)
+    PlacedReader(ByteSource& source, std::size_t chunkBytes, ListPattern pattern, PointMoments* moments,
+                 bool placePartRead)
         : source_(source),
           chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
           lookAhead_(std::max(chunkBytes_ / kLookAheadShare, kLeastLookAhead)),
           pattern_(pattern),
-          moments_(moments)
+          moments_(moments),
+          placePartRead_(placePartRead)
     {
     }
 
@@ -311,6 +349,7 @@ public:
         chunk.last = false;
         chunk.readError = nullptr;
         chunk.mergeMomentsInto = moments_;
+        chunk.placePartRead = placePartRead_;
         chunk.start = 0;
         chunk.size = 0;
         try {
@@ -397,6 +436,7 @@ private:
         std::uint64_t at = from - lead + got;
         char* const room = begin + whole;
         const std::size_t roomBytes = wanted - whole;  // at least the look-ahead
+        std::string lineBreak;
         for (;;) {
             const auto [n, ends] = ReadText(at, room, roomBytes);
             at += n;
@@ -405,6 +445,7 @@ private:
                 matcher.Feed(room, stop);
             }
             if (stop != room + n) {
+                lineBreak.assign(1, *stop);
                 break;  // the line ends at its break; what follows is the next chunk's
             }
             if (ends) {
@@ -412,7 +453,7 @@ private:
                 break;
             }
         }
-        const std::string line = matcher.Finish();
+        const std::string line = matcher.Finish() + lineBreak;  // its break kept, as ChunkReader does
         chunk.bytes.resize(std::max(chunk.bytes.size(), whole + line.size()));
         std::copy(line.begin(), line.end(), chunk.bytes.begin() + static_cast<std::ptrdiff_t>(whole));
         chunk.size = whole + line.size();
@@ -423,12 +464,41 @@ private:
     std::size_t lookAhead_;
     ListPattern pattern_;
     PointMoments* moments_;
+    bool placePartRead_;
     std::atomic<bool> done_{false};
     bool sawText_ = false;
 };
 
+// The numbers of the part-read lines, from 1 counting every line, as the
+// chunks come in order. A CR LF pair may be cut between two chunks: it is
+// one line break all the same.
+class PartReadNumbering {
+public:
+    explicit PartReadNumbering(std::vector<std::uint64_t>* into) : into_(into) {}
+
+    void Add(const Chunk& chunk)
+    {
+        if (into_ == nullptr || chunk.size == 0) {
+            return;
+        }
+        const char* const text = chunk.Text();
+        const std::uint64_t pairCut = afterCr_ && text[0] == kLf ? 1 : 0;
+        for (const std::uint64_t at : chunk.partReadAt) {
+            into_->push_back(linesBefore_ + at - pairCut + 1);
+        }
+        linesBefore_ += chunk.breaks - pairCut;
+        afterCr_ = text[chunk.size - 1] == kCr;
+    }
+
+private:
+    std::vector<std::uint64_t>* into_;
+    std::uint64_t linesBefore_ = 0;
+    bool afterCr_ = false;
+};
+
 template <typename Sums>
-void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly = false)
+void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, PartReadNumbering& numbering,
+              bool firstLaneOnly = false)
 {
     if (firstLaneOnly) {
         sums.AddLane(0, chunk.View(), chunk.lines);
@@ -440,6 +510,7 @@ void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly
     if (chunk.readError) {
         std::rethrow_exception(chunk.readError);
     }
+    numbering.Add(chunk);
     if (chunk.mergeMomentsInto != nullptr) {
         chunk.mergeMomentsInto->Merge(chunk.moments);
     }
@@ -447,11 +518,12 @@ void AddChunk(Chunk& chunk, Sums& sums, ListReadStats& stats, bool firstLaneOnly
 
 // Reads and adds up the chunks from the one already filled on.
 template <typename Reader, typename Sums>
-void ReadOnThisThread(Reader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats)
+void ReadOnThisThread(Reader& reader, Chunk& chunk, ListPattern pattern, Sums& sums, ListReadStats& stats,
+                      PartReadNumbering& numbering)
 {
     for (std::size_t sequence = 1;; ++sequence) {
         ParseChunk(chunk, pattern, kTakesExactParts<Sums>);
-        AddChunk(chunk, sums, stats);
+        AddChunk(chunk, sums, stats, numbering);
         if (reader.Done()) {
             return;
         }
@@ -514,7 +586,7 @@ public:
 
     // Lane 0 runs here and raises every fault and read failure in its turn;
     // the other lanes run beside it and keep theirs in the sums.
-    void AddUp(Sums& sums, ListReadStats& stats)
+    void AddUp(Sums& sums, ListReadStats& stats, PartReadNumbering& numbering)
     {
         // Every lane is needed, so a lane that cannot start ends the reading;
         // those started are cancelled and joined on the way out.
@@ -531,7 +603,7 @@ public:
             }
             Chunk& chunk = ring_[slot];
             const bool last = chunk.last;
-            AddChunk(chunk, sums, stats, true);
+            AddChunk(chunk, sums, stats, numbering, true);
             if (last) {
                 return;
             }
@@ -693,16 +765,17 @@ template <typename Reader, typename Sums>
 bool ReadChunks(Reader& reader, const ListReadOptions& options, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
     const unsigned threads = ThreadsFor(options.threads);
+    PartReadNumbering numbering(options.partReadLineNumbers);
     Chunk first;
     reader.Fill(first, 0);
     // A text that ends within its first chunk, like most of many small files
     // in one call, is read on this thread: starting threads for it would
     // cost more than reading it.
     if (threads == 1 || reader.Done()) {
-        ReadOnThisThread(reader, first, pattern, sums, stats);
+        ReadOnThisThread(reader, first, pattern, sums, stats, numbering);
     } else {
         ParallelReading<Reader, Sums> reading(reader, pattern, threads, std::move(first));
-        reading.AddUp(sums, stats);
+        reading.AddUp(sums, stats, numbering);
     }
     return reader.SawText();
 }
@@ -717,11 +790,15 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
         *options.inertia = PointMoments{};
     }
     PointMoments* const moments = pattern == ListPattern::PointMass ? options.inertia : nullptr;
+    const bool placePartRead = options.partReadLineNumbers != nullptr;
+    if (placePartRead) {
+        options.partReadLineNumbers->clear();
+    }
     if (source.ReadsAnywhere()) {
-        PlacedReader reader(source, options.chunkBytes, pattern, moments);
+        PlacedReader reader(source, options.chunkBytes, pattern, moments, placePartRead);
         return ReadChunks(reader, options, pattern, sums, stats);
     }
-    ChunkReader reader(source, options.chunkBytes, pattern, moments);
+    ChunkReader reader(source, options.chunkBytes, pattern, moments, placePartRead);
     return ReadChunks(reader, options, pattern, sums, stats);
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <iterator>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace orvikal {
@@ -22,7 +23,6 @@ constexpr std::string_view kNoNumber = "0";
 // Enough lines to see past a header and a few odd rows, few enough that a
 // guess over a table of millions of rows costs nothing.
 constexpr std::size_t kGuessLines = 1000;
-constexpr std::size_t kGuessBytes = std::size_t{256} * 1024;
 // A reason quotes the field, but a field of a kilobyte is no help to read.
 constexpr std::size_t kReasonFieldBytes = 40;
 constexpr std::string_view kCutMark = "…";
@@ -307,10 +307,10 @@ bool ChoosesNoColumns(ListPattern pattern, const TableChoices& choices)
 // The first lines of a text, copied, for a guess.
 std::vector<std::string> SampleLines(std::string_view body)
 {
-    body = body.substr(0, kGuessBytes);
+    body = body.substr(0, kTableGuessBytes);
     std::vector<std::string> sample;
     TableLines lines;
-    const TableLines::OnLine keep = [&](std::string_view line, std::size_t /*lineNumber*/) {
+    const TableLines::OnLine keep = [&](std::string_view line, std::size_t /*lineNumber*/, bool /*whole*/) {
         if (sample.size() < kGuessLines) {
             sample.emplace_back(line);
         }
@@ -346,6 +346,35 @@ DecimalMark GuessDecimal(const std::vector<std::string>& sample, TableSeparator 
     return commaVotes > pointVotes ? DecimalMark::Comma : DecimalMark::Point;
 }
 
+// How many rows hold each field count; the most common count wins, the one
+// seen first on a tie.
+class FieldCountTally {
+public:
+    void Add(std::size_t fieldCount)
+    {
+        auto seen = std::find_if(rowsByCount_.begin(), rowsByCount_.end(),
+                                 [&](const auto& entry) { return entry.first == fieldCount; });
+        if (seen == rowsByCount_.end()) {
+            rowsByCount_.emplace_back(fieldCount, 0);
+            seen = std::prev(rowsByCount_.end());
+        }
+        ++seen->second;
+    }
+
+    // The most common count and its rows; `none` and 0 without rows.
+    std::pair<std::size_t, std::size_t> MostCommon(std::size_t none) const
+    {
+        std::pair<std::size_t, std::size_t> most{none, 0};
+        for (const auto& entry : rowsByCount_) {
+            most = entry.second > most.second ? entry : most;
+        }
+        return most;
+    }
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> rowsByCount_;  // in order of first sight
+};
+
 struct SeparatorScore {
     TableSeparator separator = TableSeparator::Comma;
     DecimalMark decimal = DecimalMark::Point;
@@ -354,30 +383,19 @@ struct SeparatorScore {
 };
 
 // The field count more than one that most all-number rows share, and how many share it.
-SeparatorScore ScoreSeparator(const std::vector<std::string>& sample, TableSeparator separator)
+SeparatorScore ScoreSeparator(const std::vector<std::string>& sample, TableSeparator separator,
+                              std::optional<DecimalMark> decimal)
 {
-    SeparatorScore score{separator, GuessDecimal(sample, separator)};
-    std::vector<std::pair<std::size_t, std::size_t>> rowsByCount;  // in order of first sight
+    SeparatorScore score{separator, decimal ? *decimal : GuessDecimal(sample, separator)};
+    FieldCountTally tally;
     std::vector<std::string_view> fields;
     for (const std::string& line : sample) {
         SplitFields(line, separator, fields);
-        if (fields.size() < 2 || !AreAllNumbers(fields, score.decimal)) {
-            continue;
-        }
-        auto seen = std::find_if(rowsByCount.begin(), rowsByCount.end(),
-                                 [&](const auto& entry) { return entry.first == fields.size(); });
-        if (seen == rowsByCount.end()) {
-            rowsByCount.emplace_back(fields.size(), 0);
-            seen = std::prev(rowsByCount.end());
-        }
-        ++seen->second;
-    }
-    for (const auto& [count, rows] : rowsByCount) {
-        if (rows > score.rows) {
-            score.columnCount = count;
-            score.rows = rows;
+        if (fields.size() >= 2 && AreAllNumbers(fields, score.decimal)) {
+            tally.Add(fields.size());
         }
     }
+    std::tie(score.columnCount, score.rows) = tally.MostCommon(score.columnCount);
     return score;
 }
 
@@ -494,33 +512,18 @@ std::string TableRefusalText(TableRefusal refusal)
 
 std::size_t TableColumnCount(std::string_view text, const TableChoices& choices)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> rowsByCount;  // in order of first sight
+    FieldCountTally tally;
     std::vector<std::string_view> fields;
     TableLines lines;
-    const TableLines::OnLine count = [&](std::string_view line, std::size_t lineNumber) {
-        if (lineNumber <= choices.skipLines || IsBlankLine(line)) {
-            return;
+    const TableLines::OnLine count = [&](std::string_view line, std::size_t lineNumber, bool /*whole*/) {
+        if (lineNumber > choices.skipLines && !IsBlankLine(line)) {
+            SplitFields(line, choices.separator, fields);
+            tally.Add(fields.size());
         }
-        SplitFields(line, choices.separator, fields);
-        auto seen = std::find_if(rowsByCount.begin(), rowsByCount.end(),
-                                 [&](const auto& entry) { return entry.first == fields.size(); });
-        if (seen == rowsByCount.end()) {
-            rowsByCount.emplace_back(fields.size(), 0);
-            seen = std::prev(rowsByCount.end());
-        }
-        ++seen->second;
     };
     lines.Feed(WithoutByteOrderMark(text), count);
     lines.Finish(count);
-    std::size_t columns = 1;
-    std::size_t mostRows = 0;
-    for (const auto& [fieldCount, rows] : rowsByCount) {
-        if (rows > mostRows) {
-            columns = fieldCount;
-            mostRows = rows;
-        }
-    }
-    return columns;
+    return tally.MostCommon(1).first;
 }
 
 void TableLines::Feed(std::string_view bytes, const OnLine& onLine)
@@ -546,29 +549,35 @@ void TableLines::Feed(std::string_view bytes, const OnLine& onLine)
         }
         start = i + 1;
     }
-    partial_.append(bytes.substr(std::min(start, bytes.size())));
+    KeepPartial(bytes.substr(std::min(start, bytes.size())));
 }
 
 void TableLines::Finish(const OnLine& onLine)
 {
-    if (!partial_.empty()) {
-        const std::string last = std::exchange(partial_, {});
-        ++lineNumber_;
-        onLine(last, lineNumber_);
+    if (!partial_.empty() || partialCut_) {
+        Emit({}, onLine);
     }
     afterCarriageReturn_ = false;
+}
+
+void TableLines::KeepPartial(std::string_view bytes)
+{
+    const std::size_t room = maxLineBytes_ - std::min(maxLineBytes_, partial_.size());
+    partialCut_ = partialCut_ || bytes.size() > room;
+    partial_.append(bytes.substr(0, room));
 }
 
 void TableLines::Emit(std::string_view line, const OnLine& onLine)
 {
     ++lineNumber_;
-    if (partial_.empty()) {
-        onLine(line, lineNumber_);
+    if (partial_.empty() && !partialCut_) {
+        onLine(line, lineNumber_, true);
         return;
     }
-    partial_.append(line);
-    const std::string whole = std::exchange(partial_, {});
-    onLine(whole, lineNumber_);
+    KeepPartial(line);
+    const bool whole = !std::exchange(partialCut_, false);
+    const std::string joined = std::exchange(partial_, {});
+    onLine(joined, lineNumber_, whole);
 }
 
 TableRowReader::TableRowReader(ListPattern pattern, TableChoices choices, std::size_t columnCount)
@@ -623,23 +632,36 @@ TableRowState TableRowReader::ReadFields(std::string& listText, std::string* rea
 
 TableGuess GuessTable(std::string_view text, ListPattern pattern)
 {
+    return GuessTable(text, pattern, std::nullopt, std::nullopt);
+}
+
+TableGuess GuessTable(std::string_view text, ListPattern pattern, std::optional<TableSeparator> separator,
+                      std::optional<DecimalMark> decimal)
+{
     TableGuess guess;
     guess.byteOrderMark = WithoutByteOrderMark(text).size() != text.size();
     const std::vector<std::string> sample = SampleLines(WithoutByteOrderMark(text));
-    // On a tie the earlier wins: a tab or a semicolon between numbers is
-    // never there by chance, a comma may be a decimal comma, blanks are
-    // anywhere.
-    SeparatorScore best;
-    for (const TableSeparator separator :
-         {TableSeparator::Tab, TableSeparator::Semicolon, TableSeparator::Comma, TableSeparator::Blanks}) {
-        const SeparatorScore score = ScoreSeparator(sample, separator);
-        if (score.rows > best.rows) {
-            best = score;
+    SeparatorScore best{TableSeparator::Comma, decimal.value_or(DecimalMark::Point)};
+    if (separator) {
+        best = ScoreSeparator(sample, *separator, decimal);
+    } else {
+        // On a tie the earlier wins: a tab or a semicolon between numbers is
+        // never there by chance, a comma may be a decimal comma, blanks are
+        // anywhere.
+        for (const TableSeparator candidate :
+             {TableSeparator::Tab, TableSeparator::Semicolon, TableSeparator::Comma, TableSeparator::Blanks}) {
+            const SeparatorScore score = ScoreSeparator(sample, candidate, decimal);
+            if (score.rows > best.rows) {
+                best = score;
+            }
         }
     }
     guess.choices.separator = best.separator;
     guess.choices.decimal = best.decimal;
-    guess.columnCount = best.columnCount;
+    // Without a row of numbers to go by, the columns are those most lines have.
+    guess.columnCount =
+        best.rows > 0 ? best.columnCount
+                      : TableColumnCount(WithoutByteOrderMark(text).substr(0, kTableGuessBytes), guess.choices);
     std::vector<std::string_view> fields;
     std::size_t header = sample.size();
     for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -668,7 +690,7 @@ TableGuess GuessTable(std::string_view text, ListPattern pattern)
 bool LooksLikeTable(std::string_view text)
 {
     text = WithoutByteOrderMark(text);
-    if (RefusalOfBytes(text.substr(0, kGuessBytes)) != TableRefusal::None) {
+    if (RefusalOfBytes(text.substr(0, kTableGuessBytes)) != TableRefusal::None) {
         return false;
     }
     const std::vector<std::string> sample = SampleLines(text);
@@ -690,7 +712,7 @@ TableReading ReadTable(std::string_view text, ListPattern pattern, const TableCh
     TableRowReader reader(pattern, choices, TableColumnCount(body, choices));
     std::vector<std::string_view> headerFields;
     TableLines lines;
-    const TableLines::OnLine readRow = [&](std::string_view line, std::size_t lineNumber) {
+    const TableLines::OnLine readRow = [&](std::string_view line, std::size_t lineNumber, bool /*whole*/) {
         const bool previewed = reading.preview.size() < previewRows;
         const std::size_t start = reading.listText.size();
         TableRow row;

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,9 @@ enum class DecimalMark {
     Point,  // 1.5
     Comma,  // 1,5
 };
+
+// How much of a table's start a guess looks at, at most.
+inline constexpr std::size_t kTableGuessBytes = std::size_t{256} * 1024;
 
 // A column chosen for none of the record's numbers.
 inline constexpr int kNoColumn = -1;
@@ -57,6 +62,11 @@ struct TableGuess {
 // lines whose fields are not all numbers) and, by header names or position,
 // the columns for `pattern`.
 TableGuess GuessTable(std::string_view text, ListPattern pattern);
+
+// The same guess with the separator, the decimal mark or both fixed by the
+// user: the rest is guessed under them.
+TableGuess GuessTable(std::string_view text, ListPattern pattern, std::optional<TableSeparator> separator,
+                      std::optional<DecimalMark> decimal);
 
 // True when the text looks like a table rather than a list: some line holds
 // a tab or a semicolon between numbers. The paste offer asks this.
@@ -125,10 +135,16 @@ std::size_t TableColumnCount(std::string_view text, const TableChoices& choices)
 // The lines of a table as its bytes arrive in pieces: cut at CR LF, a lone
 // LF and a lone CR (a CR at the end of one piece and an LF at the start of
 // the next are one break). Lines are numbered from 1; the view handed over
-// lives until the next call.
+// lives until the next call. A line that runs on over pieces is kept up to
+// `maxLineBytes` and handed over cut, with `whole` false.
 class TableLines {
 public:
-    using OnLine = std::function<void(std::string_view line, std::size_t lineNumber)>;
+    using OnLine = std::function<void(std::string_view line, std::size_t lineNumber, bool whole)>;
+
+    explicit TableLines(std::size_t maxLineBytes = std::numeric_limits<std::size_t>::max())
+        : maxLineBytes_(maxLineBytes)
+    {
+    }
 
     void Feed(std::string_view bytes, const OnLine& onLine);
     // The last line, when the text does not end with a line break.
@@ -136,8 +152,11 @@ public:
 
 private:
     void Emit(std::string_view line, const OnLine& onLine);
+    void KeepPartial(std::string_view bytes);
 
+    std::size_t maxLineBytes_;
     std::string partial_;
+    bool partialCut_ = false;
     std::size_t lineNumber_ = 0;
     bool afterCarriageReturn_ = false;
 };

@@ -3,6 +3,8 @@
 // JSON read back with a JSON parser, every error with its text and status,
 // --help and --version, and the one line when no display can be opened.
 #include "calc/lists/inertia_report.h"
+#include "calc/lists/list_report.h"
+#include "calc/lists/table_reading.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 #include "calc/testing/reference_readers.h"
@@ -24,6 +26,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -465,6 +468,202 @@ private slots:
         QCOMPARE(f.out, CentroidLines("1,2,3,4\r\n1,2\r\nabc\r\n\r\n5,6,7,8"));
     }
 
+    // Each table fixture with the same choices on the command line and in
+    // the window's import: the window's list text through the window's
+    // calculation gives the digits the command line prints.
+    void TablesGiveTheWindowsResults_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("torque");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("separator");  // -1: detected
+        QTest::addColumn<bool>("decimalComma");
+        QTest::addColumn<int>("skipLines");  // -1: detected
+        QTest::addColumn<QList<int>>("columns");  // counted from 1; empty: detected
+        QTest::addColumn<QByteArray>("digits");  // one line the output must hold
+        QTest::addColumn<int>("unreadableRows");
+        const int comma = static_cast<int>(TableSeparator::Comma);
+        const int semicolon = static_cast<int>(TableSeparator::Semicolon);
+        const int tab = static_cast<int>(TableSeparator::Tab);
+        const QByteArray threePointsY = "TotalY\t1.4125\n";
+        QTest::newRow("CSV UTF-8 with its header")
+            << "csv_utf8_bom_header.csv" << false << QStringList{"--separator", "comma"} << comma << false << -1
+            << QList<int>{} << threePointsY << 0;
+        QTest::newRow("CSV UTF-8, every choice given")
+            << "csv_utf8_bom_header.csv" << false
+            << QStringList{"--separator", ",", "--skip-lines", "1", "--columns", "1,2,3,4"} << comma << false << 1
+            << QList<int>{1, 2, 3, 4} << threePointsY << 0;
+        QTest::newRow("European semicolons")
+            << "european_semicolon.csv" << false << QStringList{"--separator", "semicolon", "--decimal-comma"}
+            << semicolon << true << -1 << QList<int>{} << threePointsY << 0;
+        QTest::newRow("European, columns in another order")
+            << "european_semicolon.csv" << false
+            << QStringList{"--separator", ";", "--decimal-comma", "--skip-lines", "1", "--columns", "4,3,2,1"}
+            << semicolon << true << 1 << QList<int>{4, 3, 2, 1} << QByteArray("TotalX\t6\n") << 0;
+        QTest::newRow("clipboard rows") << "clipboard_rows.tsv" << false << QStringList{"--separator", "tab"} << tab
+                                        << false << -1 << QList<int>{} << threePointsY << 0;
+        QTest::newRow("columns by their names") << "named_columns_reordered.csv" << false
+                                                << QStringList{"--decimal-comma"} << -1 << true << -1 << QList<int>{}
+                                                << threePointsY << 0;
+        QTest::newRow("thousands separators left out")
+            << "thousands_separators.csv" << false << QStringList{"--separator", "comma"} << comma << false << -1
+            << QList<int>{} << threePointsY << 2;
+        QTest::newRow("European thousands left out")
+            << "european_thousands.csv" << false << QStringList{"--decimal-comma"} << -1 << true << -1
+            << QList<int>{} << threePointsY << 1;
+        QTest::newRow("mixed line ends") << "mixed_line_ends.csv" << false << QStringList{"--skip-lines", "1"} << -1
+                                         << false << 1 << QList<int>{} << QByteArray("TotalX\t0.166666666666667\n")
+                                         << 0;
+        QTest::newRow("a torque column") << "torque_column.csv" << true << QStringList{"--columns", "1"} << -1
+                                         << false << -1 << QList<int>{1} << QByteArray("TotalJu\t50\n") << 0;
+        QTest::newRow("torques from a European table")
+            << "european_semicolon.csv" << true << QStringList{"--columns", "2", "--decimal-comma"} << -1 << true
+            << -1 << QList<int>{2} << QByteArray("TotalJu\t3.125\n") << 0;
+    }
+    void TablesGiveTheWindowsResults()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, torque);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, separator);
+        QFETCH(bool, decimalComma);
+        QFETCH(int, skipLines);
+        QFETCH(QList<int>, columns);
+        QFETCH(QByteArray, digits);
+        QFETCH(int, unreadableRows);
+        const QString path = QStringLiteral(ORVIKAL_SOURCE_DIR "/calc/lists/tests/tables/") + file;
+        QFile table(path);
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const std::string text = table.readAll().toStdString();
+
+        // The window: the import's guess under the same choices, then its list.
+        const ListPattern pattern = torque ? ListPattern::Torque : ListPattern::PointMass;
+        std::optional<TableSeparator> chosenSeparator;
+        if (separator >= 0) {
+            chosenSeparator = static_cast<TableSeparator>(separator);
+        }
+        TableChoices choices =
+            GuessTable(text, pattern, chosenSeparator,
+                       decimalComma ? std::optional<DecimalMark>(DecimalMark::Comma) : std::nullopt)
+                .choices;
+        if (skipLines >= 0) {
+            choices.skipLines = static_cast<std::size_t>(skipLines);
+        }
+        if (!columns.isEmpty()) {
+            choices.columns.clear();
+            for (const int column : columns) {
+                choices.columns.push_back(column - 1);
+            }
+        }
+        const TableReading reading = ReadTable(text, pattern, choices);
+        QCOMPARE(reading.unreadableLines.size(), static_cast<std::size_t>(unreadableRows));
+
+        for (const QString& threads : {QStringLiteral("1"), QStringLiteral("3")}) {
+            const Finished f = program_.Run(QStringList{torque ? "--torque" : "--centroid", "--threads", threads} +
+                                            arguments + QStringList{path});
+            QVERIFY(!f.crashed);
+            QCOMPARE(f.status, 0);
+            QCOMPARE(f.out, torque ? TorqueLines(reading.listText) : CentroidLines(reading.listText));
+            QVERIFY2(f.out.contains(digits), f.out.constData());
+            const QByteArray warning =
+                unreadableRows == 0 ? QByteArray()
+                                    : "orvikal: " + path.toUtf8() + ": " +
+                                          QByteArray::fromStdString(UnreadableRowsWarning(unreadableRows)) + "\n";
+            QCOMPARE(f.err, warning);
+        }
+    }
+
+    void ATableFromStandardInput()
+    {
+        QFile table(QStringLiteral(ORVIKAL_SOURCE_DIR "/calc/lists/tests/tables/clipboard_rows.tsv"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const Finished f = program_.Run({"--centroid", "--separator", "tab", "-"}, table.readAll());
+        QCOMPARE(f.status, 0);
+        QCOMPARE(f.out, CentroidLines("1.5,2,0,3.25\r\n-0.75,1.125,2,0.5\r\n0,0,4,1.25\r\n"));
+        QCOMPARE(f.err, QByteArray());
+    }
+
+    void RefusedTablesGiveTheirReasonAndStatusOne_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("a zero byte") << QByteArray("1,2,3,4\r\n5,6,\0,8\r\n", 19)
+                                     << QByteArray::fromStdString(TableRefusalText(TableRefusal::Binary));
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "1\0,\0" "2\0", 8)
+                                << QByteArray::fromStdString(TableRefusalText(TableRefusal::Binary));
+        QTest::newRow("no numbers") << QByteArray("x,y,z,m\r\nnorth,east,up,heavy\r\n")
+                                    << QByteArray::fromStdString(TableRefusalText(TableRefusal::NoNumericColumn));
+        QTest::newRow("empty") << QByteArray()
+                               << QByteArray::fromStdString(TableRefusalText(TableRefusal::NoNumericColumn));
+    }
+    void RefusedTablesGiveTheirReasonAndStatusOne()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QByteArray, message);
+        const QString path = WriteFile(files_, QStringLiteral("table.csv"), table);
+        const Finished f = program_.Run({"--centroid", "--separator", "comma", path});
+        QVERIFY(!f.crashed);
+        QCOMPARE(f.status, 1);
+        QCOMPARE(f.out, QByteArray());
+        QVERIFY2(f.err.startsWith("orvikal: " + path.toUtf8() + ": " + message), f.err.constData());
+        QCOMPARE(f.err.count('\n'), 1);
+    }
+
+    void PartReadLinesAreListedOnStandardErrorAndInTheJson()
+    {
+        const QByteArray list = "1,2,3,4\r\n1,2\r\nabc\r\n\r\n5,6,7,8\r\n1,2,3 ,4";
+        Finished f = program_.Run({"--centroid", "--list-part-read", "-"}, list);
+        QCOMPARE(f.status, 0);
+        QCOMPARE(f.out, CentroidLines(list.toStdString()));
+        QCOMPARE(f.err, QByteArray("orvikal: -: 3 行只读到部分数字 3 lines read only in part\n"
+                                   "orvikal: -: 2\norvikal: -: 3\norvikal: -: 6\n"));
+        f = program_.Run({"--centroid", "--list-part-read", "--json", "-"}, list);
+        QCOMPARE(f.status, 0);
+        const QJsonObject object = QJsonDocument::fromJson(f.out).object();
+        QCOMPARE(object.value("partReadLines").toArray(), (QJsonArray{2, 3, 6}));
+        // Without the option the JSON is as it always was.
+        f = program_.Run({"--centroid", "--json", "-"}, list);
+        QVERIFY(!QJsonDocument::fromJson(f.out).object().contains("partReadLines"));
+
+        // A table's rows that could not be read, by their lines in the table.
+        const QString path = QStringLiteral(ORVIKAL_SOURCE_DIR "/calc/lists/tests/tables/thousands_separators.csv");
+        f = program_.Run({"--centroid", "--separator", "comma", "--list-part-read", "--json", path});
+        QCOMPARE(f.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(f.out).object().value("partReadLines").toArray(), (QJsonArray{3, 4}));
+        const QByteArray note = "orvikal: " + path.toUtf8() + ": ";
+        QCOMPARE(f.err, note + QByteArray::fromStdString(UnreadableRowsWarning(2)) + "\n" + note + "3\n" + note +
+                            "4\n");
+    }
+
+    void TableUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray separators = "--separator takes comma, semicolon, tab or blanks";
+        const QByteArray lines = "--skip-lines takes a whole number of lines, 0 or more";
+        const QByteArray four = "--columns takes with --centroid four column numbers x,y,z,m, counted from 1";
+        const QByteArray one = "--columns takes with --torque the number of the torque's column, counted from 1";
+        QTest::newRow("a colon") << QStringList{"--centroid", "--separator", ":", "-"} << separators;
+        QTest::newRow("capitals") << QStringList{"--centroid", "--separator", "TAB", "-"} << separators;
+        QTest::newRow("no separator") << QStringList{"--centroid", "--separator", "", "-"} << separators;
+        QTest::newRow("negative lines") << QStringList{"--centroid", "--skip-lines", "-1", "-"} << lines;
+        QTest::newRow("lines in words") << QStringList{"--centroid", "--skip-lines", "one", "-"} << lines;
+        QTest::newRow("three columns") << QStringList{"--centroid", "--columns", "1,2,3", "-"} << four;
+        QTest::newRow("column 0") << QStringList{"--centroid", "--columns", "0,1,2,3", "-"} << four;
+        QTest::newRow("a column in words") << QStringList{"--centroid", "--columns", "1,2,3,m", "-"} << four;
+        QTest::newRow("two torques") << QStringList{"--torque", "--columns", "1,2", "-"} << one;
+        QTest::newRow("an empty column") << QStringList{"--torque", "--columns", "", "-"} << one;
+    }
+    void TableUsageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        const Finished f = program_.Run(arguments, "1,0,0,1\r\n");
+        QCOMPARE(f.status, 2);
+        QVERIFY2(f.err.startsWith("orvikal: " + message + "\n\n"), f.err.constData());
+        QCOMPARE(f.out, QByteArray());
+    }
+
     void UsageErrorsGiveTheHelpAndStatusTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -494,7 +693,8 @@ private slots:
         QCOMPARE(help.status, 0);
         QVERIFY(!help.crashed);
         for (const char* option :
-             {"--torque", "--centroid", "--json", "--exact", "--threads <N>", "--version", "[FILE...]"}) {
+             {"--torque", "--centroid", "--json", "--exact", "--threads <N>", "--separator", "--decimal-comma",
+              "--skip-lines <N>", "--columns <x,y,z,m>", "--list-part-read", "--version", "[FILE...]"}) {
             QVERIFY2(help.out.contains(option), option);
         }
         QCOMPARE(help.err, QByteArray());
@@ -575,12 +775,18 @@ private slots:
         const QByteArray memoryNote = "orvikal: " + path.toUtf8() + ": 内存不足 Not enough memory.\n";
         bool answered = false;
         for (const int mib : {64, 68, 72, 74, 76, 78, 80, 84, 90, 100, 120, 160, 250, 400, 977}) {
-            const Finished f = program_.RunInShell(
-                QStringLiteral("ulimit -v %1 && exec \"$0\" --centroid \"$1\"").arg(mib * 1024), {path});
-            QVERIFY(!f.crashed);
+            const QString limit = QStringLiteral("ulimit -v %1 && exec \"$0\" ").arg(mib * 1024);
+            const Finished f = program_.RunInShell(limit + QStringLiteral("--centroid \"$1\""), {path});
             if (f.status == 127 && f.err.contains("error while loading shared libraries")) {
                 continue;  // too little to start the program at all
             }
+            // Just above that, the libraries load but their own start-up
+            // may run short before the program has begun: then the same
+            // limit cannot even answer --version.
+            if (f.crashed && program_.RunInShell(limit + QStringLiteral("--version")).status != 0) {
+                continue;
+            }
+            QVERIFY(!f.crashed);
             if (f.status == 1) {
                 QCOMPARE(f.err, memoryNote);
                 QCOMPARE(f.out, QByteArray());

@@ -213,6 +213,103 @@ TEST(StreamList, RandomListsGiveTheWindowsResults)
     }
 }
 
+// The line numbers (from 1) of the part-read lines of the text the load step
+// makes of the bytes, as the window walks them.
+std::vector<std::uint64_t> LoadedPartReadNumbers(const std::string& bytes, ListPattern pattern)
+{
+    std::string text;
+    LineBreakNormaliser breaks;
+    breaks.Append(text, bytes.data(), bytes.data() + bytes.size());
+    breaks.Finish(text);
+    std::vector<std::uint64_t> numbers;
+    for (const std::size_t index : PartReadLineIndexes(ListLines(text), pattern)) {
+        numbers.push_back(index + 1);
+    }
+    return numbers;
+}
+
+struct StreamedNumbers {
+    std::vector<std::uint64_t> numbers;
+    bool faulted = false;
+};
+
+StreamedNumbers StreamedPartReadNumbers(const std::string& bytes, ListPattern pattern, ListReadOptions options,
+                                        std::size_t piece, Reads reads)
+{
+    StreamedNumbers got{{99}};  // a reading starts them afresh
+    options.partReadLineNumbers = &got.numbers;
+    TextSource source(bytes, piece, reads);
+    ListReadStats stats;
+    try {
+        if (pattern == ListPattern::Torque) {
+            DintSumRecord record;
+            StreamDintSum(source, options, record, stats);
+        } else {
+            CentroidRecord record;
+            StreamCentroid(source, options, record, stats);
+        }
+    } catch (const EMathError&) {
+        got.faulted = true;
+    }
+    return got;
+}
+
+// A CR LF pair cut between two chunks, and a line longer than its chunk
+// ending in a CR whose LF starts the next, each count as one line break.
+void ExpectPartReadNumbersOfTheLoadedText(const std::string& bytes, const std::string& what)
+{
+    for (const ListPattern pattern : {ListPattern::Torque, ListPattern::PointMass}) {
+        const std::vector<std::uint64_t> want = LoadedPartReadNumbers(bytes, pattern);
+        for (const Reads reads : {Reads::InTurn, Reads::Anywhere}) {
+            for (const unsigned threads : kSweepThreads) {
+                for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                                std::size_t{64}, kListChunkBytes}) {
+                    for (const bool exact : {false, true}) {
+                        const ListReadOptions options{threads, chunk, exact};
+                        const std::string where = what + (pattern == ListPattern::Torque ? ", torque" : ", centroid") +
+                                                  (reads == Reads::Anywhere ? ", from any place" : ", in turn") +
+                                                  ", " + std::to_string(threads) + " threads, chunks of " +
+                                                  std::to_string(chunk) + (exact ? ", exact" : "");
+                        const StreamedNumbers got = StreamedPartReadNumbers(bytes, pattern, options, 5, reads);
+                        if (got.faulted) {
+                            // A fault ends the reading: the lines up to it, in order.
+                            EXPECT_TRUE(got.numbers.size() <= want.size() &&
+                                        std::equal(got.numbers.begin(), got.numbers.end(), want.begin()))
+                                << where;
+                        } else {
+                            EXPECT_EQ(got.numbers, want) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(StreamList, NumbersThePartReadLinesAsTheLoadedTextCountsThem)
+{
+    using namespace std::string_literals;
+    const std::string longLine = std::string(150, ' ') + "1,2";
+    const StreamCase cases[] = {
+        {"no part-read line", "10\r\n-15\r\n25\r\n"},
+        {"every kind of break before them", "x\r\n\r\n1\ry\n\nz\n\r\r\nw"},
+        {"empty lines count", "\r\n\r\n\n\r\rabc\r\n"},
+        {"a CR LF pair on every cut", "a\r\nb\r\nc\r\nd\r\n1,2,3,4\r\ne\r\n"},
+        {"long lines", longLine + "\r\n" + longLine + "\r" + longLine + "\n\r" + longLine + "\r\n\r\nq\r\n" + longLine},
+        {"text ends at a zero byte",
+         "a\r\nb\0"
+         "c\r\n"s},
+        {"multi-byte characters", "中,文\r\n1,2,3,4\r\n\xef\xbc\x8c\r\n"},
+    };
+    for (const StreamCase& c : cases) {
+        ExpectPartReadNumbersOfTheLoadedText(c.bytes, c.name);
+    }
+    std::mt19937_64 rng(20261222);
+    for (int i = 0; i < 60 / kSweepShare; ++i) {
+        ExpectPartReadNumbersOfTheLoadedText(RandomList(rng), "random list " + std::to_string(i));
+    }
+}
+
 // The exact sums merge in any order: every thread count and chunk size
 // gives the same bits, faults included.
 TEST(StreamList, ExactSumsAreTheSameForEveryThreadCountAndChunkSize)
@@ -534,6 +631,26 @@ TEST(StreamList, CountsPastTwoToTheThirtyFirstLines)
     EXPECT_EQ(stats.linesTakingPart, kLines);
     EXPECT_EQ(record.TotalJu, static_cast<double>(kLines));
     EXPECT_EQ(ReportLines(TorqueReport(record, stats)), "TotalJu\t2147483651\nTotalJuItemCounter\t2147483651\n");
+}
+
+TEST(StreamList, NumbersPartReadLinesPastTwoToTheThirtyFirst)
+{
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "four billion bytes take minutes under AddressSanitizer; the numbers are the same";
+    }
+#if defined(ORVIKAL_TESTS_EMULATED)
+    GTEST_SKIP() << "four billion bytes take most of an hour under an emulator; the numbers are the same";
+#endif
+    constexpr std::uint64_t kLines = (std::uint64_t{1} << 31) + 3;
+    MadeUpSource source("x\r\n", "1\r\n", kLines, "y\r\n\r\nz", Reads::Anywhere);
+    std::vector<std::uint64_t> numbers;
+    ListReadOptions options;
+    options.partReadLineNumbers = &numbers;
+    DintSumRecord record;
+    ListReadStats stats;
+    ASSERT_EQ(StreamDintSum(source, options, record, stats), ListFailure::None);
+    EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, kLines + 2, kLines + 4}));
+    EXPECT_EQ(stats.partReadLines, 3U);
 }
 
 TEST(OpenListSource, NamesTheFileItCannotOpen)

@@ -105,5 +105,19 @@ TEST(ListReport, FieldsInTheOrderOfTheResultBoxes)
     EXPECT_EQ(TorqueReport({1, 0}, {lines, 0})[1].text, "4294967296");
 }
 
+TEST(ListReport, PartReadLinesAsAnArrayAfterTheFields)
+{
+    EXPECT_EQ(ReportJson("a.txt", TorqueReport({50, 4}, {4, 2}), {3, 4294967301}),
+              "{\"file\":\"a.txt\",\"TotalJu\":{\"text\":\"50\",\"value\":50.0},"
+              "\"TotalJuItemCounter\":{\"text\":\"4\",\"value\":4},\"partReadLines\":[3,4294967301]}\n");
+    EXPECT_EQ(ReportJson("b", {}, {}), "{\"file\":\"b\",\"partReadLines\":[]}\n");
+}
+
+TEST(ListReport, WarningsCountInBothLanguages)
+{
+    EXPECT_EQ(UnreadableRowsWarning(1), "1 行无法读取，未计入 1 row could not be read and was left out");
+    EXPECT_EQ(UnreadableRowsWarning(12), "12 行无法读取，未计入 12 rows could not be read and were left out");
+}
+
 }  // namespace
 }  // namespace orvikal

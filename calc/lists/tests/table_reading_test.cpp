@@ -405,6 +405,28 @@ TEST(TableGuesses, SeparatorsDecimalMarksAndHeaders)
     }
 }
 
+TEST(TableGuesses, TheUsersSeparatorOrDecimalMarkGuidesTheRest)
+{
+    const std::string european = ReadFixture("european_semicolon.csv");
+    // Blanks split no row of it: the header and the columns come from
+    // what most lines hold.
+    TableGuess guess = GuessTable(european, ListPattern::PointMass, TableSeparator::Blanks, std::nullopt);
+    EXPECT_EQ(guess.choices.separator, TableSeparator::Blanks);
+    EXPECT_EQ(guess.columnCount, 1U);
+    EXPECT_EQ(guess.choices.skipLines, 0U);
+    EXPECT_EQ(guess.choices.columns, (std::vector<int>{0, kNoColumn, kNoColumn, kNoColumn}));
+
+    guess = GuessTable(european, ListPattern::PointMass, TableSeparator::Semicolon, DecimalMark::Point);
+    EXPECT_EQ(guess.choices.decimal, DecimalMark::Point);
+    EXPECT_EQ(guess.columnCount, 4U);
+    EXPECT_EQ(ReadTable(european, ListPattern::PointMass, guess.choices).unreadableLines,
+              (std::vector<std::size_t>{1, 2, 3, 4}));
+
+    guess = GuessTable("1,5 2 0 3,25\n", ListPattern::PointMass, std::nullopt, DecimalMark::Comma);
+    EXPECT_EQ(guess.choices.separator, TableSeparator::Blanks);
+    EXPECT_EQ(ReadTable("1,5 2 0 3,25\n", ListPattern::PointMass, guess.choices).listText, "1.5,2,0,3.25\r\n");
+}
+
 TEST(TableGuesses, LooksLikeATableWhenATabOrASemicolonStandsBetweenNumbers)
 {
     const struct {
@@ -431,7 +453,8 @@ TEST(TableLineBreaks, PiecesInAnyCutGiveTheWholeTextsLines)
             std::vector<std::string> lines;
             std::vector<std::size_t> numbers;
             TableLines splitter;
-            const TableLines::OnLine keep = [&](std::string_view line, std::size_t number) {
+            const TableLines::OnLine keep = [&](std::string_view line, std::size_t number, bool whole) {
+                EXPECT_TRUE(whole);
                 lines.emplace_back(line);
                 numbers.push_back(number);
             };

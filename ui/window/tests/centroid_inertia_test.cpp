@@ -191,23 +191,11 @@ private:
         QVERIFY(!menu.isVisible());
     }
 
+private:
+    void PrepareCase() override { QApplication::setStyle(QStyleFactory::create("Fusion")); }
+    void TidyAfter() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+
 private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    }
-    void init()
-    {
-        MakeWindow();
-        ShowWindow();
-    }
-    void cleanup()
-    {
-        frm_.reset();
-        QApplication::setPalette(QApplication::style()->standardPalette());
-    }
 
     void ThePageGivesFiguresWorkedByHand_data()
     {

@@ -71,21 +71,20 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(context.findChildren<QObject*>().isEmpty(), 10000);
     }
 
-private slots:
-    void initTestCase()
+private:
+    void PrepareCase() override
     {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         QVERIFY(programFolder_.isValid());
         test::WriteFile(HelpFile(), "ITSF");
     }
-    void init()
+    void PrepareWindow() override
     {
         MakeWindow();
         services_->desktop.executable = programFolder_.filePath("orvikal");
         ShowWindow();
     }
-    void cleanup() { frm_.reset(); }
+
+private slots:
 
     void HelpAndWebSayWhatToInstallWhenTheDesktopCannotOpenThem_data()
     {

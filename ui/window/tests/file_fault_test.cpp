@@ -163,22 +163,16 @@ private:
     QPlainTextEdit* Memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(Widget(name)); }
     void Answer(const QString& file) { services_->files.answers.emplace_back(FileDialogState{file, 0}); }
 
-private slots:
-    void initTestCase()
+private:
+    void PrepareCase() override
     {
-        ORVIKAL_REQUIRE_CJK_FACE();
         QVERIFY(folder_.isValid());
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         // The byte tables below are UTF-8, which is what Qt 6 takes the
         // desktop's 8-bit encoding to be on Linux, whatever the locale.
         QVERIFY2(QString::fromLocal8Bit("\xE4\xB8\xAD") == QStringLiteral("中"), "the desktop's encoding is not UTF-8");
     }
-    void init()
-    {
-        MakeWindow();
-        ShowWindow();
-    }
-    void cleanup() { frm_.reset(); }
+
+private slots:
 
     void SavingWhereNoFileCanBeMadeChangesNothing_data()
     {

@@ -58,19 +58,10 @@ private:
         return drop.isAccepted();
     }
 
+private:
+    void PrepareCase() override { QVERIFY(folder_.isValid()); }
+
 private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        QVERIFY(folder_.isValid());
-    }
-    void init()
-    {
-        MakeWindow();
-        ShowWindow();
-    }
-    void cleanup() { frm_.reset(); }
 
     void OnlyOneLocalFileIsADroppedFile()
     {

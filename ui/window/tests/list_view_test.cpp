@@ -66,20 +66,16 @@ private:
         }
     }
 
-private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        QVERIFY(folder_.isValid());
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    }
-    void init()
+private:
+    void PrepareCase() override { QVERIFY(folder_.isValid()); }
+    void PrepareWindow() override
     {
         SetDecimalSeparator('.');
         MakeWindow();
         ShowWindow();
     }
-    void cleanup() { frm_.reset(); }
+
+private slots:
 
     void InitialListsGiveTheirResultsInTheirOrder_data()
     {

@@ -143,19 +143,10 @@ private:
     // Where the first piece ends.
     int FirstSeam() const { return Memo("MemoJu")->document()->firstBlock().length() - 1; }
 
+private:
+    void PrepareCase() override { QVERIFY(folder_.isValid()); }
+
 private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        QVERIFY(folder_.isValid());
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    }
-    void init()
-    {
-        MakeWindow();
-        ShowWindow();
-    }
-    void cleanup() { frm_.reset(); }
 
     // Ten megabytes on one line: it loads, draws, takes keys at its end and
     // in its middle, and calculates, all within the test's time (the

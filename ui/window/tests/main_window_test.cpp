@@ -34,19 +34,15 @@ const QStringList kLuoBoxes = {"EditV2", "EditM2", "EditLuo2"};
 class MainWindowTest : public test::WindowTest {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    }
-    void init()
+private:
+    void PrepareWindow() override
     {
         // Typed texts below use the full stop whatever the machine's locale.
         SetDecimalSeparator('.');
         MakeWindow();
     }
-    void cleanup() { frm_.reset(); }
+
+private slots:
 
     void BoxesStartEmptyAndFirstShowingFillsTheVisiblePanelsThenTheWindowsOwn()
     {

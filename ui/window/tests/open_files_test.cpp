@@ -92,23 +92,15 @@ private:
         return QString::fromStdString(path);
     }
 
-private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    }
-    void init()
+    void PrepareWindow() override
     {
         folder_ = std::make_unique<QTemporaryDir>();
         questions_ = {};
         MakeWindowAsking();
     }
-    void cleanup()
-    {
-        frm_.reset();
-        folder_.reset();
-    }
+    void TidyAfter() override { folder_.reset(); }
+
+private slots:
 
     void TheLinesTellTheList_data()
     {

@@ -99,19 +99,17 @@ private:
         QTest::newRow("dark") << "dark";
     }
 
-private slots:
-    void initTestCase()
+private:
+    void PrepareCase() override
     {
-        ORVIKAL_REQUIRE_CJK_FACE();
         QApplication::setStyle(QStyleFactory::create("Fusion"));
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         QVERIFY(folder_.isValid());
     }
-    void cleanup()
-    {
-        frm_.reset();
-        QApplication::setPalette(QApplication::style()->standardPalette());
-    }
+    // Each test makes its window under the palette it sets first.
+    void PrepareWindow() override {}
+    void TidyAfter() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+
+private slots:
 
     void PartReadGroundKeepsTheTextReadable_data() { Schemes(); }
     void PartReadGroundKeepsTheTextReadable()

@@ -106,25 +106,18 @@ private:
     QList<QUrl> Opened() const { return {services_->desktop.opened.begin(), services_->desktop.opened.end()}; }
     int programs_ = 0;
 
-private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        QVERIFY(folder_.isValid());
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    }
-    void init()
+private:
+    void PrepareCase() override { QVERIFY(folder_.isValid()); }
+    void PrepareWindow() override
     {
         SetDecimalSeparator('.');
         MakeWindow();
         ShowWindow();
         frm_->ActivatePage(Widget("TabComm"));  // fills the Luo boxes
     }
-    void cleanup()
-    {
-        frm_.reset();
-        SetDecimalSeparator('.');
-    }
+    void TidyAfter() override { SetDecimalSeparator('.'); }
+
+private slots:
 
     // Every formula result, long in E notation, in both decimal symbols.
     void FormulaResultsShowFromTheirFirstCharacter_data()

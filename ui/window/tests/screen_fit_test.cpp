@@ -27,6 +27,9 @@ QSize Grown(QSize size, QMargins margins)
 class ScreenFitTest : public test::WindowTest {
     Q_OBJECT
 
+public:
+    ScreenFitTest() : WindowTest(Windows::WholeCase) {}
+
 private:
     bool holds_ = false;
 
@@ -42,19 +45,20 @@ private:
         return view->rect().contains(shown);
     }
 
-private slots:
-    void initTestCase()
+    void PrepareCase() override
     {
-        ORVIKAL_REQUIRE_CJK_FACE();
         QVERIFY2(qEnvironmentVariableIsSet("ORVIKAL_SCREEN_HOLDS_WINDOW"), "run through ctest, which gives the screen");
         holds_ = qEnvironmentVariableIntValue("ORVIKAL_SCREEN_HOLDS_WINDOW") == 1;
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    }
+    void PrepareWindow() override
+    {
         MakeWindow();
         ShowWindow();
         qInfo("screen %dx%d at %g: window %dx%d, %s", Available().width(), Available().height(),
               frm_->devicePixelRatio(), frm_->width(), frm_->height(), Scroller() != nullptr ? "scrolled" : "whole");
     }
-    void cleanupTestCase() { frm_.reset(); }
+
+private slots:
 
     void TheWindowIsWholeWhereTheScreenHoldsItAndScrollsWhereNot()
     {

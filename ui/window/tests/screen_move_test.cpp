@@ -81,20 +81,14 @@ private:
         QCOMPARE(frm_->maximumSize(), frm_->size());
     }
 
-private slots:
-    void initTestCase()
+private:
+    void PrepareCase() override
     {
-        ORVIKAL_REQUIRE_CJK_FACE();
         QVERIFY2(ScreenNamed("large") != nullptr && ScreenNamed("small") != nullptr && ScreenNamed("scaled") != nullptr,
                  "run through ctest, which gives the screens");
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
     }
-    void init()
-    {
-        MakeWindow();
-        ShowWindow();
-    }
-    void cleanup() { frm_.reset(); }
+
+private slots:
 
     void TheFitFollowsTheWindowFromScreenToScreen()
     {

@@ -342,12 +342,9 @@ private:
         }
     }
 
-private slots:
-    void initTestCase()
+    void PrepareCase() override
     {
-        ORVIKAL_REQUIRE_CJK_FACE();
         QVERIFY(folder_.isValid());
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         SetDecimalSeparator('.');
         PrepareFiles();
         for (ListFailure failure : {ListFailure::NoLines, ListFailure::TorqueStorage, ListFailure::XStorage,
@@ -361,10 +358,9 @@ private slots:
         }
     }
 
+private slots:
     void TenThousandRandomOperationsLeaveTheWindowSound()
     {
-        MakeWindow();
-        ShowWindow();
         helpMessage_ = QStringLiteral("不能打开帮助文件") + frm_->HelpFilePath() + QStringLiteral("\r\n") +
                        QStringLiteral("Can not Open Help File") + frm_->HelpFilePath();
         for (QLineEdit* edit : frm_->findChildren<QLineEdit*>()) {
@@ -424,8 +420,6 @@ private slots:
         qInfo("%zu messages shown, %zu dialogs, %zu desktop requests", Messages().shown.size(),
               services_->files.calls.size(), services_->desktop.opened.size());
     }
-
-    void cleanupTestCase() { frm_.reset(); }
 };
 
 QTEST_MAIN(StressTest)

@@ -129,10 +129,36 @@ inline bool CjkFaceReady()
     return HasCjkFace();
 }
 
+#define ORVIKAL_REQUIRE_CJK_FACE()                                                                         \
+    QVERIFY2(::orvikal::ui::test::CjkFaceReady(),                                                          \
+             "No CJK font face is installed, so the window cannot draw its Chinese captions: install the " \
+             "Debian package fonts-arphic-uming")
+
 // The main window with recorders for every service, and the ways a user
-// drives it: typing into the real boxes, clicking the real buttons.
+// drives it: typing into the real boxes, clicking the real buttons. Each
+// test starts from a window of its own, made and shown afresh; a test case
+// says what it needs beyond that through the three steps below.
 class WindowTest : public QObject {
+    Q_OBJECT
+
 protected:
+    // Most tests want a window of their own; a case that drives one window
+    // through all its tests (the long stress, the screens) keeps it.
+    enum class Windows { EachTest, WholeCase };
+    explicit WindowTest(Windows windows = Windows::EachTest) : windows_(windows) {}
+
+    // Once, after the application is set up: folders, styles, checks of the
+    // machine. A failed QVERIFY here fails the whole case.
+    virtual void PrepareCase() {}
+    // Before each test.
+    virtual void PrepareWindow()
+    {
+        MakeWindow();
+        ShowWindow();
+    }
+    // After each test, once its window is gone.
+    virtual void TidyAfter() {}
+
     std::unique_ptr<RecordedServices> services_;
     std::unique_ptr<TFrmMain> frm_;
 
@@ -212,11 +238,34 @@ protected:
         QCOMPARE(services_->messages.shown[0].caption, QStringLiteral("Orvikal运动学计算软件"));
         QCOMPARE(services_->messages.shown[0].kind, MessageKind::Error);
     }
-};
 
-#define ORVIKAL_REQUIRE_CJK_FACE()                                                                         \
-    QVERIFY2(::orvikal::ui::test::CjkFaceReady(),                                                          \
-             "No CJK font face is installed, so the window cannot draw its Chinese captions: install the " \
-             "Debian package fonts-arphic-uming")
+private slots:
+    void initTestCase()
+    {
+        ORVIKAL_REQUIRE_CJK_FACE();
+        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        PrepareCase();
+        if (windows_ == Windows::WholeCase) {
+            PrepareWindow();
+        }
+    }
+    void init()
+    {
+        if (windows_ == Windows::EachTest) {
+            PrepareWindow();
+        }
+    }
+    void cleanup()
+    {
+        if (windows_ == Windows::EachTest) {
+            frm_.reset();
+        }
+        TidyAfter();
+    }
+    void cleanupTestCase() { frm_.reset(); }
+
+private:
+    Windows windows_;
+};
 
 }  // namespace orvikal::ui::test
