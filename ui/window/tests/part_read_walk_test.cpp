@@ -71,18 +71,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-    }
-    void init()
-    {
-        MakeWindow();
-        ShowWindow();
-    }
-    void cleanup() { frm_.reset(); }
-
     void F8WalksThePartReadLinesAndWrapsAround()
     {
         ListBox& memo = *Box("MemoM");

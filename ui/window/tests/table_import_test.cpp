@@ -66,7 +66,9 @@ private:
     TableImportRecorder imports_;
     QTemporaryDir folder_;
 
-    void MakeImportingWindow()
+    void PrepareCase() override { QVERIFY(folder_.isValid()); }
+    // The window with the recorder in place of the import dialog.
+    void PrepareWindow() override
     {
         frm_.reset();
         imports_ = TableImportRecorder();
@@ -90,15 +92,6 @@ private:
     QString StatusText() const { return Label("StsPanel1")->text(); }
 
 private slots:
-    void initTestCase()
-    {
-        ORVIKAL_REQUIRE_CJK_FACE();
-        SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        QVERIFY(folder_.isValid());
-    }
-    void init() { MakeImportingWindow(); }
-    void cleanup() { frm_.reset(); }
-
     // Each table the reader is tested with, imported as the dialog first
     // offers it: the box shows the reader's list text, and a press gives
     // the digits the calculation gives for that text.
