@@ -3,6 +3,8 @@
 # X server so that it runs alike on any machine:
 #   docs/screenshot-kine.png  the first page (rotation, torque, torque sum)
 #   docs/screenshot-comm.png  the second page (momentum, impulse, density, centroid)
+#   docs/screenshot-import.png  the import dialog over a semicolon table with
+#                               decimal commas, a header and an unreadable row
 # Needs the DOCS_PACKAGES of scripts/packages.sh and a built window.
 #
 # Each page is taken after its list group has calculated, so its picture and
@@ -11,7 +13,8 @@
 #
 # With ORVIKAL_SCREENSHOT_SCHEME=dark the same two pages are taken on a dark
 # desktop (Fusion with a dark colour scheme, given to Qt as a KDE colour
-# file) as docs/screenshot-kine-dark.png and docs/screenshot-comm-dark.png.
+# file) as docs/screenshot-kine-dark.png and docs/screenshot-comm-dark.png;
+# the import dialog is taken on the light desktop only.
 #
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -34,6 +37,7 @@ period_box=(70 203)      # EditT
 calc_omiga=(322 110)     # BtnCalcOmiga
 centroid_list=(566 238)  # MemoM
 calc_centroid=(906 166)  # BtnCalcArrayM
+import_centroid=(526 582)  # BtnImport
 
 if [ "${ORVIKAL_SCREENSHOT_INNER:-}" != 1 ]; then
   source scripts/packages.sh
@@ -99,8 +103,29 @@ xdotool type --delay 20 "1 ,2,3,4"
 click "${calc_centroid[@]}"
 import -window "$window" "$out/screenshot-comm$suffix.png"
 
+# A table as a spreadsheet on a German desktop exports it.
+if [ -z "$suffix" ]; then
+  table="$PWD/$build/screenshot-table.csv"
+  printf 'x;y;z;m\r\n1,5;0;0;2\r\n0;2,25;0;1,5\r\n-1;0;0,5;1\r\n1.234,5;0;0;1\r\n0;-0,75;1;0,25\r\n' >"$table"
+  click "${import_centroid[@]}"
+  # The open dialog starts in its file name box.
+  xdotool type --delay 20 "$table"
+  xdotool key Return
+  if ! dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "Import a table" | head -n 1) ||
+    [ -z "$dialog" ]; then
+    echo "The import dialog did not appear within 30 seconds." >&2
+    exit 1
+  fi
+  sleep "$settle_seconds"
+  import -window "$dialog" "$out/screenshot-import.png"
+  xdotool key Escape
+fi
+
 if cmp -s "$out/screenshot-kine$suffix.png" "$out/screenshot-comm$suffix.png"; then
   echo "Ctrl+Tab did not change the page: both pictures are the same." >&2
   exit 1
 fi
 echo "Wrote $out/screenshot-kine$suffix.png and $out/screenshot-comm$suffix.png"
+if [ -z "$suffix" ]; then
+  echo "Wrote $out/screenshot-import.png"
+fi

@@ -171,6 +171,8 @@ constexpr ButtonHandler kButtonHandlers[] = {
     {&Ui::TFrmMain::BtnClear, &TFrmMain::BtnClearClick},
     {&Ui::TFrmMain::BtnSave, &TFrmMain::BtnSaveClick},
     {&Ui::TFrmMain::BtnLoad, &TFrmMain::BtnLoadClick},
+    {&Ui::TFrmMain::BtnImportJu, &TFrmMain::BtnImportJuClick},
+    {&Ui::TFrmMain::BtnImport, &TFrmMain::BtnImportClick},
 };
 
 constexpr MenuHandler kMenuHandlers[] = {
@@ -181,6 +183,10 @@ constexpr MenuHandler kMenuHandlers[] = {
     {&Ui::TFrmMain::MnuBluntquantity, &TFrmMain::MnuBluntquantityClick},
     {&Ui::TFrmMain::MnuPhysicalvolumeanddensity, &TFrmMain::MnuPhysicalvolumeanddensityClick},
     {&Ui::TFrmMain::Mnucentroidcalculation, &TFrmMain::MnucentroidcalculationClick},
+    {&Ui::TFrmMain::MnuImportJu, &TFrmMain::MnuImportJuClick},
+    {&Ui::TFrmMain::MnuImport, &TFrmMain::MnuImportClick},
+    {&Ui::TFrmMain::MnuNextPartRead, &TFrmMain::MnuNextPartReadClick},
+    {&Ui::TFrmMain::MnuPreviousPartRead, &TFrmMain::MnuPreviousPartReadClick},
     {&Ui::TFrmMain::MnuExit, &TFrmMain::MnuExitClick},
     {&Ui::TFrmMain::MnuContent, &TFrmMain::MnuContentClick},
     {&Ui::TFrmMain::MnuWeb, &TFrmMain::MnuWebClick},
@@ -239,6 +245,8 @@ TFrmMain::TFrmMain(const WindowServices& services, QWidget* parent)
       announcedMessages_(services.messages, *this),
       messages_(announcedMessages_),
       questions_(services.questions != nullptr ? *services.questions : questionBox_),
+      importDialog_(messages_),
+      tableImport_(services.tableImport != nullptr ? *services.tableImport : importDialog_),
       readingThreads_(services.readingThreads),
       files_(services.files),
       desktop_(services.desktop),
@@ -365,6 +373,37 @@ void TFrmMain::Navigate(QWidget& page, QWidget& control)
         // Already focused, so no focus event will select the text.
         edit->selectAll();
     }
+}
+
+void TFrmMain::MnuNextPartReadClick()
+{
+    WalkPartReads(WalkDirection::Forward);
+}
+
+void TFrmMain::MnuPreviousPartReadClick()
+{
+    WalkPartReads(WalkDirection::Back);
+}
+
+ListGroup TFrmMain::WalkedList() const
+{
+    for (const ListGroup group : {ListGroup::Torque, ListGroup::Centroid}) {
+        if (Memo(group).hasFocus()) {
+            return group;
+        }
+    }
+    // Each page holds one list, so the one last focused on the page shown is
+    // that page's; the walk never turns the page under the user.
+    return ui_->PageCtrl->currentWidget() == ui_->TabKine ? ListGroup::Torque : ListGroup::Centroid;
+}
+
+void TFrmMain::WalkPartReads(WalkDirection direction)
+{
+    const ListGroup group = WalkedList();
+    ListBox& memo = Memo(group);
+    const QString said = WalkPartRead(memo, RowOf(group).pattern, direction);
+    memo.setFocus(Qt::OtherFocusReason);
+    working_->Say(said);
 }
 
 void TFrmMain::MnuExitClick()

@@ -11,7 +11,9 @@
 #include "ui/desktop/message_service.h"
 #include "ui/desktop/question_service.h"
 #include "ui/list_box/list_text.h"
+#include "ui/window/part_read_walk.h"
 #include "ui/window/press_announcement.h"
+#include "ui/window/table_import.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -72,7 +74,7 @@ bool IsDoubleByteLanguage(const QLocale& desktop);
 // its list calculations ask before each scratch request (tests refuse
 // storage through it; empty, every request goes to the heap). Without
 // `questions` the desktop's own box asks; without `readingThreads` a list
-// is read on every core.
+// is read on every core; without `tableImport` the import dialog asks.
 struct WindowServices {
     MessageService& messages;
     FileDialogService& files;
@@ -82,6 +84,7 @@ struct WindowServices {
     // The threads out of those wanted that a list reading may take now,
     // within the memory the process may still have.
     std::function<unsigned(unsigned wanted)> readingThreads = {};
+    TableImportService* tableImport = nullptr;
 };
 
 enum class ListGroup { Torque, Centroid };
@@ -125,6 +128,8 @@ public:
     void BtnClearClick();
     void BtnSaveClick();
     void BtnLoadClick();
+    void BtnImportJuClick();
+    void BtnImportClick();
 
     // The Function menu's page commands and the other menu commands.
     void MnuCommArgsClick();
@@ -134,6 +139,12 @@ public:
     void MnuBluntquantityClick();
     void MnuPhysicalvolumeanddensityClick();
     void MnucentroidcalculationClick();
+    // Import a table into either list; walk the part-read lines of the list
+    // that has, or last had, the focus.
+    void MnuImportJuClick();
+    void MnuImportClick();
+    void MnuNextPartReadClick();
+    void MnuPreviousPartReadClick();
     void MnuExitClick();
     void MnuContentClick();
     void MnuWebClick();
@@ -245,6 +256,14 @@ private:
     void Load(ListGroup group);
     // The load step of a chosen file into the group's list box.
     void LoadFile(ListGroup group, const QString& fileName);
+    // A table file read as the user chooses in the import dialog, written
+    // into the group's list box in the list's own form.
+    void Import(ListGroup group);
+    void ImportFile(ListGroup group, const QString& fileName);
+    // The list F8 walks: the one with the focus, else the one on the page
+    // shown.
+    ListGroup WalkedList() const;
+    void WalkPartReads(WalkDirection direction);
     ListBox& Memo(ListGroup group) const;
     // The encoding of the file last loaded into the group's list, in which
     // it is saved.
@@ -276,6 +295,8 @@ private:
     MessageService& messages_;
     QuestionBoxService questionBox_;
     QuestionService& questions_;
+    TableImportDialogService importDialog_;
+    TableImportService& tableImport_;
     std::function<unsigned(unsigned wanted)> readingThreads_;
     FileDialogService& files_;
     DesktopService& desktop_;

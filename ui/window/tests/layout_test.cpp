@@ -117,13 +117,14 @@ const Row kLayout[] = {
     {P, "BtnClearJu", "GrpDintJuSum", "清空Clear", 8, 496, 113, 25, 1},
     {P, "BtnSaveJu", "GrpDintJuSum", "保存Save", 128, 496, 107, 25, 2},
     {P, "BtnLoadJu", "GrpDintJuSum", "装入Load", 128, 528, 105, 25, 3},
-    {P, "BtnCalcTotalJuArgs", "GrpDintJuSum", "计算各参数 Calc each Args", 240, 96, 329, 25, 4},
-    {B, "EditTotalJu", "GrpDintJuSum", "总力矩Total DInt Ju(N*m)", 584, 96, 153, 20, 5},
+    {P, "BtnImportJu", "GrpDintJuSum", "导入Import...", 8, 528, 113, 25, 4},
+    {P, "BtnCalcTotalJuArgs", "GrpDintJuSum", "计算各参数 Calc each Args", 240, 96, 329, 25, 5},
+    {B, "EditTotalJu", "GrpDintJuSum", "总力矩Total DInt Ju(N*m)", 584, 96, 153, 20, 6},
     {L, "EditTotalJuLabel", "GrpDintJuSum", "总力矩Total DInt Ju(N*m)", 584, 81, 144, 12, -1},
-    {B, "EditTotalJuItemCounter", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 152, 153, 20, 6},
+    {B, "EditTotalJuItemCounter", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 152, 153, 20, 7},
     {L, "EditTotalJuItemCounterLabel", "GrpDintJuSum", "计算的元素个数 Items Counter", 584, 137, 168, 12, -1},
     {L, "LabelPartReadJu", "GrpDintJuSum", "", 584, 180, 169, 40, -1},
-    {V, "ViewDintSum", "GrpDintJuSum", "力矩图 Torques view", 240, 128, 329, 425, 7},
+    {V, "ViewDintSum", "GrpDintJuSum", "力矩图 Torques view", 240, 128, 329, 425, 8},
 
     {L, "Label1", "GrpMArray", "质心与各分量坐标数组，格式为x,y,z,质量M.", 8, 32, 240, 12, -1},
     {L, "Label2", "GrpMArray", "The coordinate array of centroid and each component, with the format of X, y, Z and mass M", 8, 64, 540, 12, -1},
@@ -131,19 +132,20 @@ const Row kLayout[] = {
     {P, "BtnClear", "GrpMArray", "清空Clear", 8, 480, 137, 25, 1},
     {P, "BtnSave", "GrpMArray", "保存Save", 152, 480, 131, 25, 2},
     {P, "BtnLoad", "GrpMArray", "装入Load", 152, 520, 129, 25, 3},
-    {B, "EditTotalM", "GrpMArray", "总质量Total M(kg)", 624, 104, 185, 20, 4},
+    {P, "BtnImport", "GrpMArray", "导入Import...", 8, 520, 137, 25, 4},
+    {B, "EditTotalM", "GrpMArray", "总质量Total M(kg)", 624, 104, 185, 20, 5},
     {L, "EditTotalMLabel", "GrpMArray", "总质量Total M(kg)", 624, 89, 102, 12, -1},
-    {B, "EditTotalX", "GrpMArray", "质心的X坐标 X position (m):", 624, 152, 185, 20, 5},
+    {B, "EditTotalX", "GrpMArray", "质心的X坐标 X position (m):", 624, 152, 185, 20, 6},
     {L, "EditTotalXLabel", "GrpMArray", "质心的X坐标 X position (m):", 624, 137, 162, 12, -1},
-    {B, "EditTotalY", "GrpMArray", "质心的Y坐标 Y position(m)", 624, 208, 185, 20, 6},
+    {B, "EditTotalY", "GrpMArray", "质心的Y坐标 Y position(m)", 624, 208, 185, 20, 7},
     {L, "EditTotalYLabel", "GrpMArray", "质心的Y坐标 Y position(m)", 624, 193, 150, 12, -1},
-    {B, "EditTotalZ", "GrpMArray", "质心的Z坐标 Z position(m)", 624, 256, 185, 20, 7},
+    {B, "EditTotalZ", "GrpMArray", "质心的Z坐标 Z position(m)", 624, 256, 185, 20, 8},
     {L, "EditTotalZLabel", "GrpMArray", "质心的Z坐标 Z position(m)", 624, 241, 150, 12, -1},
-    {B, "EditTotalCount", "GrpMArray", "子数据的数量 Items Counter", 624, 304, 185, 20, 8},
+    {B, "EditTotalCount", "GrpMArray", "子数据的数量 Items Counter", 624, 304, 185, 20, 9},
     {L, "EditTotalCountLabel", "GrpMArray", "子数据的数量 Items Counter", 624, 289, 156, 12, -1},
-    {P, "BtnCalcArrayM", "GrpMArray", ">>计算总数据列表 Calc Total Datas List", 288, 104, 321, 25, 9},
+    {P, "BtnCalcArrayM", "GrpMArray", ">>计算总数据列表 Calc Total Datas List", 288, 104, 321, 25, 10},
     {L, "LabelPartReadM", "GrpMArray", "", 624, 332, 185, 40, -1},
-    {V, "ViewCentroid", "GrpMArray", "质点分布图 Point masses view", 288, 136, 321, 417, 10},
+    {V, "ViewCentroid", "GrpMArray", "质点分布图 Point masses view", 288, 136, 321, 417, 11},
 
     // The About box, a window of its own.
     {F, "Panel1", "AboutBox", "", 8, 8, 281, 217, -1},
@@ -315,9 +317,10 @@ private slots:
 
     void FileButtonsShowTheirPicturesAtSixteenPixels()
     {
-        const QStringList pictures = {"clear", "save", "load"};
-        for (const QStringList& buttons :
-             {QStringList{"BtnClearJu", "BtnSaveJu", "BtnLoadJu"}, QStringList{"BtnClear", "BtnSave", "BtnLoad"}}) {
+        // An import opens a file as a load does, and shows the same folder.
+        const QStringList pictures = {"clear", "save", "load", "load"};
+        for (const QStringList& buttons : {QStringList{"BtnClearJu", "BtnSaveJu", "BtnLoadJu", "BtnImportJu"},
+                                           QStringList{"BtnClear", "BtnSave", "BtnLoad", "BtnImport"}}) {
             for (int i = 0; i < buttons.size(); ++i) {
                 auto* button = Find<QPushButton>(buttons[i]);
                 QCOMPARE(button->iconSize(), QSize(16, 16));

@@ -45,6 +45,11 @@ const Captions kFunctionMenu = {
     "体积与密度Physical volume and density",
     "质心计算centroid calculation",
     "-",
+    "导入力矩表格Import torque table...",
+    "导入质心表格Import centroid table...",
+    "下一处读不全的行Next part-read line",
+    "上一处读不全的行Previous part-read line",
+    "-",
     "退出本软件E&xit",
 };
 
@@ -89,7 +94,7 @@ private slots:
     {
         QTest::addColumn<Captions>("captions");
         QTest::addColumn<QString>("letters");  // one per entry, "." for none, "!" after a marked one
-        QTest::newRow("the Function menu") << kFunctionMenu << "CDIMBPE.X!";
+        QTest::newRow("the Function menu") << kFunctionMenu << "CDIMBPE.ORNV.X!";
         QTest::newRow("marked letters are taken first") << Captions{"Close", "&Copy", "C&ut"} << "LC!U!";
         QTest::newRow("case ignored, digits count, Chinese skipped") << Captions{"动量a", "A1", "一二"} << "A1.";
         QTest::newRow("a literal ampersand marks nothing") << Captions{"&&Bold", "B&&"} << "B.";
@@ -114,6 +119,11 @@ private slots:
                                            "体积与密度Physical volume and density(&P)",
                                            "质心计算centroid calculation(&E)",
                                            "-",
+                                           "导入力矩表格Import torque table...(&O)",
+                                           "导入质心表格Import centroid table...(&R)",
+                                           "下一处读不全的行Next part-read line(&N)",
+                                           "上一处读不全的行Previous part-read line(&V)",
+                                           "-",
                                            "退出本软件E&xit"};
         QTest::newRow("Chinese") << QLocale(QLocale::Chinese, QLocale::China) << inParentheses;
         QTest::newRow("Japanese") << QLocale(QLocale::Japanese) << inParentheses;
@@ -125,6 +135,11 @@ private slots:
                                      "冲量计算&Blunt quantity",
                                      "体积与密度&Physical volume and density",
                                      "质心计算c&entroid calculation",
+                                     "-",
+                                     "导入力矩表格Imp&ort torque table...",
+                                     "导入质心表格Impo&rt centroid table...",
+                                     "下一处读不全的行&Next part-read line",
+                                     "上一处读不全的行Pre&vious part-read line",
                                      "-",
                                      "退出本软件E&xit"};
         QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << inPlace;
@@ -152,7 +167,12 @@ private slots:
         for (const char* menu : {"MnuFunction", "MnuHelp"}) {
             for (QAction* entry : frm_->findChild<QMenu*>(menu)->actions()) {
                 names << entry->objectName();
-                QVERIFY2(entry->shortcut().isEmpty(), qPrintable(entry->objectName()));
+                // Only the walk through the part-read lines has keys of its own.
+                const QKeySequence key = entry->objectName() == "MnuNextPartRead" ? QKeySequence(Qt::Key_F8)
+                                         : entry->objectName() == "MnuPreviousPartRead"
+                                             ? QKeySequence(Qt::SHIFT | Qt::Key_F8)
+                                             : QKeySequence();
+                QCOMPARE(entry->shortcut(), key);
                 QCOMPARE(entry->isSeparator(), entry->objectName().startsWith("N"));
                 QCOMPARE(entry->text().isEmpty(), entry->isSeparator());
                 const bool pictured = entry->objectName() == "MnuExit" || entry->objectName() == "MnuAbout";
@@ -160,7 +180,8 @@ private slots:
             }
         }
         QCOMPARE(names, (QStringList{"MnuCommArgs", "MnuDintJu", "MnuDintSum", "MnuMomentum", "MnuBluntquantity",
-                                     "MnuPhysicalvolumeanddensity", "Mnucentroidcalculation", "N2", "MnuExit",
+                                     "MnuPhysicalvolumeanddensity", "Mnucentroidcalculation", "N3", "MnuImportJu",
+                                     "MnuImport", "MnuNextPartRead", "MnuPreviousPartRead", "N2", "MnuExit",
                                      "MnuContent", "MnuWeb", "N1", "MnuAbout"}));
         QCOMPARE(Entry("MnuExit")->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
                  QImage(":/icons/exit.xpm").convertToFormat(QImage::Format_ARGB32));
