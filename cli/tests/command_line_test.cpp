@@ -442,13 +442,16 @@ private slots:
         } else {
             text = "Cannot open file " + path.toUtf8() + ".";
         }
-        const QString good = WriteFile(files_, QStringLiteral("good.txt"), "1,1,1,1\r\n");
+        // A list read whole, so that the fault is the only word on standard error.
+        const bool torque = calculation == "--torque";
+        const QByteArray goodList = torque ? "1\r\n" : "1,1,1,1\r\n";
+        const QString good = WriteFile(files_, QStringLiteral("good.txt"), goodList);
         const Finished f = program_.Run({calculation, path, good});
         QVERIFY(!f.crashed);
         QCOMPARE(f.status, 1);
         QCOMPARE(f.err, "orvikal: " + path.toUtf8() + ": " + text + "\n");
         // The other files still get their results.
-        QVERIFY(f.out.endsWith(calculation == "--torque" ? TorqueLines("1,1,1,1") : CentroidLines("1,1,1,1")));
+        QVERIFY(f.out.endsWith(torque ? TorqueLines(goodList.toStdString()) : CentroidLines(goodList.toStdString())));
         QVERIFY(!f.out.contains("faulty") && !f.out.contains("missing"));
     }
 
@@ -740,7 +743,7 @@ private slots:
         QTest::addColumn<QString>("arguments");
         QTest::newRow("version") << QStringLiteral("--version");
         QTest::newRow("help") << QStringLiteral("--help");
-        QTest::newRow("results") << QStringLiteral("--torque -");
+        QTest::newRow("results") << QStringLiteral("--centroid -");
         QTest::newRow("json") << QStringLiteral("--json --centroid -");
     }
     void EveryOutputReportsAWriteError()
@@ -781,9 +784,10 @@ private slots:
                 continue;  // too little to start the program at all
             }
             // Just above that, the libraries load but their own start-up
-            // may run short before the program has begun: then the same
-            // limit cannot even answer --version.
-            if (f.crashed && program_.RunInShell(limit + QStringLiteral("--version")).status != 0) {
+            // may run short before the program has begun (a crash, or a
+            // library's own words and exit, as libgomp's under libb2 gives):
+            // then the same limit cannot even answer --version.
+            if ((f.crashed || f.status != 0) && program_.RunInShell(limit + QStringLiteral("--version")).status != 0) {
                 continue;
             }
             QVERIFY(!f.crashed);
