@@ -1,5 +1,6 @@
 // Any file bytes: loading gives exactly the normalised text (every CR LF,
-// lone CR and lone LF a CR LF, cut at the first zero byte), saving that text
+// lone CR and lone LF a CR LF, cut at the first zero byte; in a file the
+// loader takes for UTF-16, the same by 16-bit units), saving that text
 // writes exactly its bytes, and loading the saved file gives the same text.
 // Each input is also loaded from behind a run of filler that puts its middle
 // on the loader's 64 KiB read boundary, where a CR may wait for its LF.
@@ -31,9 +32,38 @@ constexpr std::size_t kReadBoundary = std::size_t{1} << 16;
     std::abort();
 }
 
-// The loader's rules, written the plain way.
+// The loader's rules by 16-bit units, written the plain way: the units in
+// the file's byte order, a CR LF pair of units for each break.
+std::string NormalisedUnits(std::string_view bytes, bool bigEndian)
+{
+    const auto unit = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
+    const std::string crLf = bigEndian ? std::string("\0\r\0\n", 4) : std::string("\r\0\n\0", 4);
+    std::string out;
+    for (std::size_t i = 0; i + 1 < bytes.size() && unit(i) != 0; i += 2) {
+        if (unit(i) == '\r') {
+            out += crLf;
+            i += i + 3 < bytes.size() && unit(i + 2) == '\n' ? 2 : 0;
+        } else if (unit(i) == '\n') {
+            out += crLf;
+        } else {
+            out.append(bytes.substr(i, 2));
+        }
+    }
+    return out;
+}
+
+// The loader's rules, written the plain way; which layout a file has is the
+// loader's own guess, taken from its first read as the loader takes it.
 std::string Normalised(std::string_view bytes)
 {
+    const TextForm form = FormOfBytes(bytes.substr(0, kReadBoundary), bytes.size());
+    if (form.layout != TextLayout::Bytes) {
+        return NormalisedUnits(bytes, form.layout == TextLayout::Utf16Be);
+    }
     std::string out;
     for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
         if (bytes[i] == '\r') {
@@ -147,9 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = Normalised(bytes);
     CheckRoundTrip(bytes, expected);
     if (size > 0 && size / 2 < kReadBoundary) {
-        // The filler holds no break and no zero byte, so it passes unchanged.
+        // The filler holds no break and no zero byte, so it passes unchanged
+        // in an 8-bit text; with it, the file is what the loader says.
         const std::string filler(kReadBoundary - size / 2, 'x');
-        CheckRoundTrip(filler + std::string(bytes), filler + expected);
+        const std::string behind = filler + std::string(bytes);
+        CheckRoundTrip(behind, Normalised(behind));
     }
     return 0;
 }

@@ -51,21 +51,6 @@ QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& bes
     return last;
 }
 
-// The UTF-16 kind of a text the load step read by its units; Desktop for an
-// 8-bit one, whose encoding ShownText tells from its bytes.
-ListEncoding Utf16KindOf(const TextForm& form)
-{
-    switch (form.layout) {
-        case TextLayout::Utf16Le:
-            return form.byteOrderMark ? ListEncoding::Utf16LeBom : ListEncoding::Utf16Le;
-        case TextLayout::Utf16Be:
-            return form.byteOrderMark ? ListEncoding::Utf16BeBom : ListEncoding::Utf16Be;
-        case TextLayout::Bytes:
-            break;
-    }
-    return ListEncoding::Desktop;
-}
-
 // Said in a box, not in passing: the list now holds the text up to the zero
 // only, and a save of it would write that over the whole file.
 QString ZeroEndWarning(std::size_t line)

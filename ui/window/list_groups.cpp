@@ -106,4 +106,17 @@ std::string PathBytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+ListEncoding Utf16KindOf(const TextForm& form)
+{
+    switch (form.layout) {
+        case TextLayout::Utf16Le:
+            return form.byteOrderMark ? ListEncoding::Utf16LeBom : ListEncoding::Utf16Le;
+        case TextLayout::Utf16Be:
+            return form.byteOrderMark ? ListEncoding::Utf16BeBom : ListEncoding::Utf16Be;
+        case TextLayout::Bytes:
+            break;
+    }
+    return ListEncoding::Desktop;
+}
+
 }  // namespace orvikal::ui

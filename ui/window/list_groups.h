@@ -3,9 +3,11 @@
 // and what it shows after a run.
 #pragma once
 
+#include "calc/files/list_load.h"
 #include "calc/lists/list_lines.h"
 #include "calc/lists/list_results.h"
 #include "calc/lists/text_readings.h"
+#include "ui/list_box/list_text.h"
 #include "ui/window/list_results.h"
 #include "ui/window/main_window.h"
 
@@ -75,5 +77,8 @@ inline constexpr const char* kResultDescription = "计算结果 Calculated resul
 std::string ResultWorking(const ResultRow& row, const ListRecords& records, const std::optional<WeightedSums>& sums);
 // A file name as the file system has it.
 std::string PathBytes(const QString& path);
+// The UTF-16 kind of a text the load step read by its units; Desktop for an
+// 8-bit one, whose encoding ShownText tells from its bytes.
+ListEncoding Utf16KindOf(const TextForm& form);
 
 }  // namespace orvikal::ui

@@ -11,6 +11,7 @@
 #include "ui/desktop/program_identity.h"
 #include "ui/desktop/screen_fit.h"
 #include "ui/list_box/list_memory.h"
+#include "ui/list_box/list_text.h"
 #include "ui/locale/decimal_symbol.h"
 #include "ui/window/about_box.h"
 #include "ui/window/auto_select.h"
@@ -643,8 +644,16 @@ std::optional<ListGroup> TFrmMain::GroupForFile(const QString& fileName)
     {
         const BusyCursor busy(QFileInfo(fileName).size());
         WithinListMemory([&] {
-            const std::optional<std::string> text = LoadListFile(PathBytes(fileName), {});
-            fits = text ? ListGroupFittingLines(*text) : std::nullopt;
+            const LoadedList loaded = LoadList(PathBytes(fileName));
+            if (loaded.form.layout == TextLayout::Bytes) {
+                fits = ListGroupFittingLines(loaded.text);
+                return;
+            }
+            // A UTF-16 file's lines are judged by their characters, not by
+            // the zero bytes between them.
+            if (const std::optional<ShownList> shown = ShownText(loaded.text, Utf16KindOf(loaded.form))) {
+                fits = ListGroupFittingLines(shown->text.toStdString());
+            }
         });
         if (fits) {
             return fits;

@@ -184,6 +184,19 @@ private slots:
         QVERIFY(Messages().shown.empty());
     }
 
+    // A spreadsheet's "Unicode text" has a zero byte beside every digit:
+    // its lines are judged by their characters all the same.
+    void AUtf16FileGoesIntoTheListItsLinesFit()
+    {
+        const QString masses = File("masses.txt", std::string("1\0,\0002\0,\0003\0,\0004\0\n\0", 16));
+        const QString torques = File("torques.txt", std::string("\xfe\xff\0001\0\n\0-\0002\0\n", 12));
+        frm_->OpenListFiles({masses, torques});
+        QCOMPARE(Memo("MemoM")->toPlainText(), QStringLiteral("1,2,3,4\n"));
+        QCOMPARE(Memo("MemoJu")->toPlainText(), QStringLiteral("1\n-2\n"));
+        QVERIFY(questions_.asked.empty());
+        QVERIFY(Messages().shown.empty());
+    }
+
     void AnUnclearFileIsAskedAbout_data()
     {
         QTest::addColumn<int>("answer");
