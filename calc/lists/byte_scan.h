@@ -16,7 +16,7 @@ namespace orvikal {
 // a loop over its bytes, whose exit at a line's end would be mispredicted at
 // nearly every line.
 template <typename IsStop>
-const char* FindLowByte(const char* p, const char* end, IsStop isStop)
+[[gnu::always_inline]] inline const char* FindLowByte(const char* p, const char* end, IsStop isStop)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101U;
     constexpr std::uint64_t kHighBits = 0x8080808080808080U;

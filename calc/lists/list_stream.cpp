@@ -30,8 +30,9 @@ using namespace list_sums;
 
 // --- Line rules --------------------------------------------------------------
 
-// The first CR or LF from p on, or end.
-const char* FindBreak(const char* p, const char* end)
+// The first CR or LF from p on, or end. Kept inside each line loop: called,
+// it costs the short lines of a torque list a tenth more time.
+[[gnu::always_inline]] inline const char* FindBreak(const char* p, const char* end)
 {
     return FindLowByte(p, end, [](char c) { return c == kCr || c == kLf; });
 }
@@ -43,7 +44,10 @@ const char* FindBreak(const char* p, const char* end)
 // break the pair counts once, as the load step reads it. A multi-byte
 // character never holds a CR or an LF byte, so it always lies whole within
 // one line.
-template <typename OnLine>
+// Counting the breaks costs a look back at every line, which the short
+// lines of a torque list feel: it is done only where their numbers are asked
+// for (kCountBreaks), and gives 0 otherwise.
+template <bool kCountBreaks, typename OnLine>
 std::uint64_t ForEachFileLine(const char* p, const char* end, OnLine onLine)
 {
     const char* const first = p;
@@ -56,7 +60,9 @@ std::uint64_t ForEachFileLine(const char* p, const char* end, OnLine onLine)
         if (stop == end) {
             break;
         }
-        breaks += *stop == kLf && stop != first && stop[-1] == kCr ? 0 : 1;
+        if constexpr (kCountBreaks) {
+            breaks += *stop == kLf && stop != first && stop[-1] == kCr ? 0 : 1;
+        }
         p = stop + 1;
     }
     return breaks;
@@ -108,6 +114,15 @@ void NotePartRead(Chunk& chunk, std::uint64_t breaksBefore)
     }
 }
 
+// The chunk's lines, their breaks counted when its part-read lines are placed.
+template <typename OnLine>
+void ForEachChunkLine(Chunk& chunk, OnLine onLine)
+{
+    const char* const text = chunk.Text();
+    chunk.breaks = chunk.placePartRead ? ForEachFileLine<true>(text, text + chunk.size, onLine)
+                                       : ForEachFileLine<false>(text, text + chunk.size, onLine);
+}
+
 // Sums that take each chunk's exact sums rather than its numbers.
 template <typename Sums>
 constexpr bool kTakesExactParts = requires
@@ -127,17 +142,16 @@ void ParseChunkExactly(Chunk& chunk, ListPattern pattern)
     }
     LineNumbers numbers;
     chunk.partReadAt.clear();
-    chunk.breaks =
-        ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
-            if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
-                NotePartRead(chunk, at);
-            }
-            ++chunk.lines;
-            AddExactly(pattern, numbers, chunk.exact);
-            for (std::size_t i = 0; keepColumns && i < numbers.size(); ++i) {
-                chunk.numbers[i].push_back(numbers[i]);
-            }
-        });
+    ForEachChunkLine(chunk, [&](std::string_view line, std::uint64_t at) {
+        if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
+            NotePartRead(chunk, at);
+        }
+        ++chunk.lines;
+        AddExactly(pattern, numbers, chunk.exact);
+        for (std::size_t i = 0; keepColumns && i < numbers.size(); ++i) {
+            chunk.numbers[i].push_back(numbers[i]);
+        }
+    });
 }
 
 // The chunk's own moments of inertia, when they are asked for.
@@ -166,15 +180,14 @@ void ParseChunk(Chunk& chunk, ListPattern pattern, bool exact)
     chunk.partRead = 0;
     chunk.partReadAt.clear();
     LineNumbers numbers;
-    chunk.breaks =
-        ForEachFileLine(chunk.Text(), chunk.Text() + chunk.size, [&](std::string_view line, std::uint64_t at) {
-            if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
-                NotePartRead(chunk, at);
-            }
-            for (int i = 0; i < wanted; ++i) {
-                chunk.numbers[static_cast<std::size_t>(i)].push_back(numbers[static_cast<std::size_t>(i)]);
-            }
-        });
+    ForEachChunkLine(chunk, [&](std::string_view line, std::uint64_t at) {
+        if (IsPartRead(line, pattern, ScanLine(line, pattern, numbers))) {
+            NotePartRead(chunk, at);
+        }
+        for (int i = 0; i < wanted; ++i) {
+            chunk.numbers[static_cast<std::size_t>(i)].push_back(numbers[static_cast<std::size_t>(i)]);
+        }
+    });
     chunk.lines = chunk.numbers[0].size();
     GatherMoments(chunk);
 }
