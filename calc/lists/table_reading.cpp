@@ -322,8 +322,8 @@ std::vector<std::string> SampleLines(std::string_view body)
 
 bool AreAllNumbers(const std::vector<std::string_view>& fields, DecimalMark decimal)
 {
-    return !fields.empty() &&
-           std::all_of(fields.begin(), fields.end(), [decimal](std::string_view f) { return IsNumberField(f, decimal); });
+    return !fields.empty() && std::all_of(fields.begin(), fields.end(),
+                                          [decimal](std::string_view f) { return IsNumberField(f, decimal); });
 }
 
 // A comma is a decimal comma when more fields read as numbers with it than
@@ -380,22 +380,90 @@ struct SeparatorScore {
     DecimalMark decimal = DecimalMark::Point;
     std::size_t columnCount = 1;
     std::size_t rows = 0;  // data rows of that many fields
+    // Columns of names beside the numbers ("P1;1,5;2;0;3,25"): not numbers
+    // in most rows of the table's field count.
+    std::vector<bool> labels;
+
+    bool IsLabel(std::size_t column) const { return column < labels.size() && labels[column]; }
+    std::size_t LabelCount() const { return static_cast<std::size_t>(std::count(labels.begin(), labels.end(), true)); }
+
+    // More rows of data; as many, fewer columns of names: a separator that
+    // cuts numbers apart leaves pieces that look like names.
+    bool Beats(const SeparatorScore& other) const
+    {
+        return rows > other.rows || (rows == other.rows && rows > 0 && LabelCount() < other.LabelCount());
+    }
 };
 
-// The field count more than one that most all-number rows share, and how many share it.
+std::size_t NumberFields(const std::vector<std::string_view>& fields, DecimalMark decimal)
+{
+    return static_cast<std::size_t>(std::count_if(fields.begin(), fields.end(),
+                                                  [decimal](std::string_view f) { return IsNumberField(f, decimal); }));
+}
+
+// A name, not a number written some other way: it holds a letter (or a
+// character beyond ASCII). "1,5" under a decimal point, "5 2 0" or a date
+// is no name, so a column of them never passes for one and its rows stay
+// unreadable instead of misread.
+bool IsNameField(std::string_view field, DecimalMark decimal)
+{
+    return !IsNumberField(field, decimal) && std::any_of(field.begin(), field.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+    });
+}
+
+// A row of data: a number in every field but the label columns', which
+// hold names.
+bool IsDataRow(const std::vector<std::string_view>& fields, const SeparatorScore& score)
+{
+    bool any = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool number = IsNumberField(fields[i], score.decimal);
+        if (!number && !(score.IsLabel(i) && IsNameField(fields[i], score.decimal))) {
+            return false;
+        }
+        any = any || number;
+    }
+    return any;
+}
+
+// The field count more than one that most rows with a number share, the columns of names among them, and how many rows
+// are then data. A table of numbers alone has no label column, and its rows are those whose every field is a number.
 SeparatorScore ScoreSeparator(const std::vector<std::string>& sample, TableSeparator separator,
                               std::optional<DecimalMark> decimal)
 {
-    SeparatorScore score{separator, decimal ? *decimal : GuessDecimal(sample, separator)};
+    SeparatorScore score{separator, decimal ? *decimal : GuessDecimal(sample, separator), 1, 0, {}};
     FieldCountTally tally;
     std::vector<std::string_view> fields;
     for (const std::string& line : sample) {
         SplitFields(line, separator, fields);
-        if (fields.size() >= 2 && AreAllNumbers(fields, score.decimal)) {
+        if (fields.size() >= 2 && NumberFields(fields, score.decimal) >= 1) {
             tally.Add(fields.size());
         }
     }
-    std::tie(score.columnCount, score.rows) = tally.MostCommon(score.columnCount);
+    std::size_t modalRows = 0;
+    std::tie(score.columnCount, modalRows) = tally.MostCommon(score.columnCount);
+    std::vector<std::size_t> names(score.columnCount, 0);
+    for (const std::string& line : sample) {
+        SplitFields(line, separator, fields);
+        if (fields.size() == score.columnCount && NumberFields(fields, score.decimal) >= 1) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                names[i] += IsNameField(fields[i], score.decimal) ? 1 : 0;
+            }
+        }
+    }
+    score.labels.assign(score.columnCount, false);
+    for (std::size_t i = 0; i < score.columnCount; ++i) {
+        score.labels[i] = modalRows > 0 && names[i] * 2 > modalRows;
+    }
+    for (const std::string& line : sample) {
+        SplitFields(line, separator, fields);
+        score.rows += fields.size() == score.columnCount && fields.size() >= 2 && IsDataRow(fields, score) ? 1 : 0;
+    }
+    if (score.rows == 0) {
+        score.columnCount = 1;
+    }
     return score;
 }
 
@@ -423,12 +491,16 @@ std::vector<NameSet> RecordNames(ListPattern pattern)
 }
 
 // Each number of the record from the column its header names, else from the
-// next column no other number took, in order.
-std::vector<int> MapColumns(const std::vector<std::string>& names, std::size_t columnCount, ListPattern pattern)
+// next column no other number took, in order, passing over columns of names.
+std::vector<int> MapColumns(const std::vector<std::string>& names, std::size_t columnCount,
+                            const std::vector<bool>& labels, ListPattern pattern)
 {
     const std::vector<NameSet> wanted = RecordNames(pattern);
     std::vector<int> columns(wanted.size(), kNoColumn);
     std::vector<bool> taken(columnCount, false);
+    for (std::size_t column = 0; column < columnCount && column < labels.size(); ++column) {
+        taken[column] = labels[column];
+    }
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         for (std::size_t column = 0; column < names.size() && column < columnCount; ++column) {
             const std::string key = NameKey(names[column]);
@@ -459,7 +531,8 @@ bool HoldsNumbersBetween(std::string_view line, TableSeparator separator)
     }
     std::vector<std::string_view> fields;
     SplitFields(line, separator, fields);
-    return fields.size() > 1 && (AreAllNumbers(fields, DecimalMark::Point) || AreAllNumbers(fields, DecimalMark::Comma));
+    return fields.size() > 1 &&
+           (AreAllNumbers(fields, DecimalMark::Point) || AreAllNumbers(fields, DecimalMark::Comma));
 }
 
 }  // namespace
@@ -641,7 +714,7 @@ TableGuess GuessTable(std::string_view text, ListPattern pattern, std::optional<
     TableGuess guess;
     guess.byteOrderMark = WithoutByteOrderMark(text).size() != text.size();
     const std::vector<std::string> sample = SampleLines(WithoutByteOrderMark(text));
-    SeparatorScore best{TableSeparator::Comma, decimal.value_or(DecimalMark::Point)};
+    SeparatorScore best{TableSeparator::Comma, decimal.value_or(DecimalMark::Point), 1, 0, {}};
     if (separator) {
         best = ScoreSeparator(sample, *separator, decimal);
     } else {
@@ -651,7 +724,7 @@ TableGuess GuessTable(std::string_view text, ListPattern pattern, std::optional<
         for (const TableSeparator candidate :
              {TableSeparator::Tab, TableSeparator::Semicolon, TableSeparator::Comma, TableSeparator::Blanks}) {
             const SeparatorScore score = ScoreSeparator(sample, candidate, decimal);
-            if (score.rows > best.rows) {
+            if (score.Beats(best)) {
                 best = score;
             }
         }
@@ -659,9 +732,9 @@ TableGuess GuessTable(std::string_view text, ListPattern pattern, std::optional<
     guess.choices.separator = best.separator;
     guess.choices.decimal = best.decimal;
     // Without a row of numbers to go by, the columns are those most lines have.
-    guess.columnCount =
-        best.rows > 0 ? best.columnCount
-                      : TableColumnCount(WithoutByteOrderMark(text).substr(0, kTableGuessBytes), guess.choices);
+    guess.columnCount = best.rows > 0
+                            ? best.columnCount
+                            : TableColumnCount(WithoutByteOrderMark(text).substr(0, kTableGuessBytes), guess.choices);
     std::vector<std::string_view> fields;
     std::size_t header = sample.size();
     for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -669,7 +742,7 @@ TableGuess GuessTable(std::string_view text, ListPattern pattern, std::optional<
         if (IsBlankLine(sample[i])) {
             continue;
         }
-        if (AreAllNumbers(fields, best.decimal)) {
+        if (IsDataRow(fields, best)) {
             guess.choices.skipLines = i;
             break;
         }
@@ -683,7 +756,7 @@ TableGuess GuessTable(std::string_view text, ListPattern pattern, std::optional<
             }
         }
     }
-    guess.choices.columns = MapColumns(guess.columnNames, guess.columnCount, pattern);
+    guess.choices.columns = MapColumns(guess.columnNames, guess.columnCount, best.labels, pattern);
     return guess;
 }
 
@@ -699,8 +772,7 @@ bool LooksLikeTable(std::string_view text)
     });
 }
 
-TableReading ReadTable(std::string_view text, ListPattern pattern, const TableChoices& choices,
-                       std::size_t previewRows)
+TableReading ReadTable(std::string_view text, ListPattern pattern, const TableChoices& choices, std::size_t previewRows)
 {
     TableReading reading;
     reading.refusal = ChoosesNoColumns(pattern, choices) ? TableRefusal::NoColumns : RefusalOfBytes(text);
@@ -716,7 +788,8 @@ TableReading ReadTable(std::string_view text, ListPattern pattern, const TableCh
         const bool previewed = reading.preview.size() < previewRows;
         const std::size_t start = reading.listText.size();
         TableRow row;
-        const TableRowState state = reader.ReadRow(line, lineNumber, reading.listText, previewed ? &row.reason : nullptr);
+        const TableRowState state =
+            reader.ReadRow(line, lineNumber, reading.listText, previewed ? &row.reason : nullptr);
         reading.rowsRead += state == TableRowState::Read ? 1 : 0;
         reading.rowsSkipped += state == TableRowState::Skipped ? 1 : 0;
         if (state == TableRowState::Unreadable) {

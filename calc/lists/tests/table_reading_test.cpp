@@ -54,7 +54,7 @@ struct FixtureCase {
     bool byteOrderMark;
     std::vector<std::string> names;
     std::vector<int> columns;
-    std::vector<State> states;  // of every row, which all fit the preview
+    std::vector<State> states;         // of every row, which all fit the preview
     std::vector<std::string> reasons;  // of the Unreadable rows, in order
     std::string listText;
     std::vector<std::string> results;
@@ -68,35 +68,113 @@ const std::vector<std::string> kXyzm = {"x", "y", "z", "m"};
 const std::vector<FixtureCase>& FixtureCases()
 {
     static const std::vector<FixtureCase> cases = {
-        {"csv_utf8_bom_header.csv", ListPattern::PointMass, TableSeparator::Comma, DecimalMark::Point, 1, 4, true,
-         kXyzm, {0, 1, 2, 3}, {State::Skipped, State::Read, State::Read, State::Read}, {}, kThreePoints,
+        {"csv_utf8_bom_header.csv",
+         ListPattern::PointMass,
+         TableSeparator::Comma,
+         DecimalMark::Point,
+         1,
+         4,
+         true,
+         kXyzm,
+         {0, 1, 2, 3},
+         {State::Skipped, State::Read, State::Read, State::Read},
+         {},
+         kThreePoints,
          kThreePointsResults},
-        {"european_semicolon.csv", ListPattern::PointMass, TableSeparator::Semicolon, DecimalMark::Comma, 1, 4,
-         false, kXyzm, {0, 1, 2, 3}, {State::Skipped, State::Read, State::Read, State::Read}, {}, kThreePoints,
+        {"european_semicolon.csv",
+         ListPattern::PointMass,
+         TableSeparator::Semicolon,
+         DecimalMark::Comma,
+         1,
+         4,
+         false,
+         kXyzm,
+         {0, 1, 2, 3},
+         {State::Skipped, State::Read, State::Read, State::Read},
+         {},
+         kThreePoints,
          kThreePointsResults},
-        {"clipboard_rows.tsv", ListPattern::PointMass, TableSeparator::Tab, DecimalMark::Point, 0, 4, false, {},
-         {0, 1, 2, 3}, {State::Read, State::Read, State::Read}, {}, kThreePoints, kThreePointsResults},
-        {"named_columns_reordered.csv", ListPattern::PointMass, TableSeparator::Semicolon, DecimalMark::Comma, 1, 4,
-         false, {"质量", "X", "Y", "Z"}, {1, 2, 3, 0}, {State::Skipped, State::Read, State::Read, State::Read}, {},
-         kThreePoints, kThreePointsResults},
-        {"thousands_separators.csv", ListPattern::PointMass, TableSeparator::Comma, DecimalMark::Point, 1, 4, false,
-         kXyzm, {0, 1, 2, 3},
+        {"clipboard_rows.tsv",
+         ListPattern::PointMass,
+         TableSeparator::Tab,
+         DecimalMark::Point,
+         0,
+         4,
+         false,
+         {},
+         {0, 1, 2, 3},
+         {State::Read, State::Read, State::Read},
+         {},
+         kThreePoints,
+         kThreePointsResults},
+        {"named_columns_reordered.csv",
+         ListPattern::PointMass,
+         TableSeparator::Semicolon,
+         DecimalMark::Comma,
+         1,
+         4,
+         false,
+         {"质量", "X", "Y", "Z"},
+         {1, 2, 3, 0},
+         {State::Skipped, State::Read, State::Read, State::Read},
+         {},
+         kThreePoints,
+         kThreePointsResults},
+        {"thousands_separators.csv",
+         ListPattern::PointMass,
+         TableSeparator::Comma,
+         DecimalMark::Point,
+         1,
+         4,
+         false,
+         kXyzm,
+         {0, 1, 2, 3},
          {State::Skipped, State::Read, State::Unreadable, State::Unreadable, State::Read, State::Read},
          {"第 1 列有千位分隔符或另一种小数点 Column 1 holds a thousands separator or the other decimal mark: "
           "'1,234.5'",
           "有 5 列，表格每行 4 列 5 fields where the table's rows have 4"},
-         kThreePoints, kThreePointsResults},
-        {"european_thousands.csv", ListPattern::PointMass, TableSeparator::Semicolon, DecimalMark::Comma, 1, 4,
-         false, kXyzm, {0, 1, 2, 3}, {State::Skipped, State::Read, State::Unreadable, State::Read, State::Read},
+         kThreePoints,
+         kThreePointsResults},
+        {"european_thousands.csv",
+         ListPattern::PointMass,
+         TableSeparator::Semicolon,
+         DecimalMark::Comma,
+         1,
+         4,
+         false,
+         kXyzm,
+         {0, 1, 2, 3},
+         {State::Skipped, State::Read, State::Unreadable, State::Read, State::Read},
          {"第 1 列有千位分隔符或另一种小数点 Column 1 holds a thousands separator or the other decimal mark: "
           "'1.234,5'"},
-         kThreePoints, kThreePointsResults},
-        {"mixed_line_ends.csv", ListPattern::PointMass, TableSeparator::Comma, DecimalMark::Point, 1, 4, false,
-         kXyzm, {0, 1, 2, 3}, {State::Skipped, State::Read, State::Read, State::Read}, {},
-         "1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n", {"6", "3", "0.166666666666667", "0.666666666666667", "1.5"}},
-        {"torque_column.csv", ListPattern::Torque, TableSeparator::Comma, DecimalMark::Point, 1, 1, true,
-         {"Torque (N*m)"}, {0}, {State::Skipped, State::Read, State::Read, State::Read, State::Read}, {},
-         "10\r\n-15\r\n25\r\n30\r\n", {"50", "4"}},
+         kThreePoints,
+         kThreePointsResults},
+        {"mixed_line_ends.csv",
+         ListPattern::PointMass,
+         TableSeparator::Comma,
+         DecimalMark::Point,
+         1,
+         4,
+         false,
+         kXyzm,
+         {0, 1, 2, 3},
+         {State::Skipped, State::Read, State::Read, State::Read},
+         {},
+         "1,0,0,1\r\n0,2,0,2\r\n0,0,3,3\r\n",
+         {"6", "3", "0.166666666666667", "0.666666666666667", "1.5"}},
+        {"torque_column.csv",
+         ListPattern::Torque,
+         TableSeparator::Comma,
+         DecimalMark::Point,
+         1,
+         1,
+         true,
+         {"Torque (N*m)"},
+         {0},
+         {State::Skipped, State::Read, State::Read, State::Read, State::Read},
+         {},
+         "10\r\n-15\r\n25\r\n30\r\n",
+         {"50", "4"}},
     };
     return cases;
 }
@@ -134,7 +212,8 @@ TEST(TableFixtures, GuessPreviewListAndDigits)
         EXPECT_EQ(reasons, c.reasons);
         EXPECT_EQ(reading.unreadableLines, unreadable);
         EXPECT_EQ(reading.listText, c.listText);
-        EXPECT_EQ(reading.rowsSkipped, static_cast<std::size_t>(std::count(states.begin(), states.end(), State::Skipped)));
+        EXPECT_EQ(reading.rowsSkipped,
+                  static_cast<std::size_t>(std::count(states.begin(), states.end(), State::Skipped)));
         EXPECT_EQ(reading.rowsRead, static_cast<std::size_t>(std::count(states.begin(), states.end(), State::Read)));
         EXPECT_EQ(ResultTexts(reading.listText, c.pattern), c.results);
     }
@@ -142,8 +221,9 @@ TEST(TableFixtures, GuessPreviewListAndDigits)
 
 TEST(TableFixtures, PreviewShowsTheHeaderAndEachRowAsWritten)
 {
-    const TableReading reading = ReadTable(ReadFixture("european_semicolon.csv"), ListPattern::PointMass,
-                                           GuessTable(ReadFixture("european_semicolon.csv"), ListPattern::PointMass).choices);
+    const TableReading reading =
+        ReadTable(ReadFixture("european_semicolon.csv"), ListPattern::PointMass,
+                  GuessTable(ReadFixture("european_semicolon.csv"), ListPattern::PointMass).choices);
     ASSERT_EQ(reading.preview.size(), 4U);
     EXPECT_EQ(reading.preview[0].fields, kXyzm);
     EXPECT_EQ(reading.preview[1].fields, (std::vector<std::string>{"1,5", "2", "0", "3,25"}));
@@ -153,8 +233,9 @@ TEST(TableFixtures, PreviewShowsTheHeaderAndEachRowAsWritten)
 
 TEST(TableFixtures, PreviewStopsAtItsRowsWhileTheCountsGoOn)
 {
-    const TableReading reading = ReadTable(ReadFixture("thousands_separators.csv"), ListPattern::PointMass,
-                                           GuessTable(ReadFixture("thousands_separators.csv"), ListPattern::PointMass).choices, 2);
+    const TableReading reading =
+        ReadTable(ReadFixture("thousands_separators.csv"), ListPattern::PointMass,
+                  GuessTable(ReadFixture("thousands_separators.csv"), ListPattern::PointMass).choices, 2);
     EXPECT_EQ(reading.preview.size(), 2U);
     EXPECT_EQ(reading.rowsRead, 3U);
     EXPECT_EQ(reading.unreadableLines, (std::vector<std::size_t>{3, 4}));
@@ -233,7 +314,11 @@ TEST(TableFields, EachFieldReadWholeOrRefusedWithItsReason)
         {"1,2.3.4", DecimalMark::Point, Answer::NotNumber, "'1,2.3.4'"},
         {"a,5", DecimalMark::Point, Answer::NotNumber, "'a,5'"},
         {"1 234", DecimalMark::Point, Answer::NotNumber, "'1 234'"},
-        {"1\xC2\xA0" "234,5", DecimalMark::Comma, Answer::NotNumber, "'1\xC2\xA0" "234,5'"},
+        {"1\xC2\xA0"
+         "234,5",
+         DecimalMark::Comma, Answer::NotNumber,
+         "'1\xC2\xA0"
+         "234,5'"},
         {"inf", DecimalMark::Point, Answer::NotNumber, "'inf'"},
         {"INF", DecimalMark::Point, Answer::NotNumber, "'INF'"},
         {"+INFINITY", DecimalMark::Point, Answer::NotNumber, "'+INFINITY'"},
@@ -308,16 +393,20 @@ TEST(TableRows, QuotedSeparatorsBelongToTheirField)
     EXPECT_EQ(reading.preview[0].fields, (std::vector<std::string>{"a, \"quoted\" name", "1,5", "2", "-3,25"}));
     EXPECT_EQ(reading.preview[0].reason, "第 1 列不是数字 Column 1 is not a number: 'a, \"quoted\" name'");
     choices.columns = {1, 2, 3};
-    EXPECT_EQ(ReadTable("\"a, \"\"quoted\"\" name\",\"1,5\",\"2\",\"-3,25\"\r\n", ListPattern::PointMass, choices)
-                  .listText,
-              "1.5,2,-3.25,0\r\n");
+    EXPECT_EQ(
+        ReadTable("\"a, \"\"quoted\"\" name\",\"1,5\",\"2\",\"-3,25\"\r\n", ListPattern::PointMass, choices).listText,
+        "1.5,2,-3.25,0\r\n");
 }
 
 TEST(TableRefusals, NothingIsWrittenForARefusedTable)
 {
     TableChoices four;
     four.columns = {0, 1, 2, 3};
-    const std::string utf16 = std::string("\xFF\xFE" "1\0,\0" "2\0\r\0\n\0", 12);
+    const std::string utf16 = std::string(
+        "\xFF\xFE"
+        "1\0,\0"
+        "2\0\r\0\n\0",
+        12);
     const struct {
         std::string text;
         ListPattern pattern;
@@ -334,7 +423,10 @@ TEST(TableRefusals, NothingIsWrittenForARefusedTable)
         {"x,y,z,m\r\nnorth,east,up,heavy\r\n", ListPattern::PointMass, four.columns, TableRefusal::NoNumericColumn,
          "所选的列中没有一行是数字 No row holds numbers in the chosen columns"},
         {"", ListPattern::Torque, {0}, TableRefusal::NoNumericColumn, nullptr},
-        {"1,2,3,4\r\n", ListPattern::PointMass, {}, TableRefusal::NoColumns,
+        {"1,2,3,4\r\n",
+         ListPattern::PointMass,
+         {},
+         TableRefusal::NoColumns,
          "没有为数字选好列 No columns are chosen for the numbers"},
         {"1,2,3,4\r\n", ListPattern::PointMass, {0, 1, 2, 3, 0}, TableRefusal::NoColumns, nullptr},
         {"1,2,3,4\r\n", ListPattern::Torque, {0, 1}, TableRefusal::NoColumns, nullptr},
@@ -360,7 +452,11 @@ TEST(TableRefusals, FormFeedsAndByteOrderMarksAreText)
 {
     TableChoices choices;
     choices.columns = {0};
-    EXPECT_EQ(ReadTable("\xEF\xBB\xBF" "1\r\n\f\r\n2\r\n", ListPattern::Torque, choices).listText, "1\r\n2\r\n");
+    EXPECT_EQ(ReadTable("\xEF\xBB\xBF"
+                        "1\r\n\f\r\n2\r\n",
+                        ListPattern::Torque, choices)
+                  .listText,
+              "1\r\n2\r\n");
     EXPECT_EQ(RefusalOfBytes("a\tb\r\n\f\xEF\xBB\xBF\xE4\xB8\x80"), TableRefusal::None);
 }
 
@@ -375,9 +471,19 @@ TEST(TableGuesses, SeparatorsDecimalMarksAndHeaders)
         std::size_t columnCount;
         std::vector<int> columns;
     } cases[] = {
-        {"1,0,0,1\r\n0,2,0,2\r\n", ListPattern::PointMass, TableSeparator::Comma, DecimalMark::Point, 0, 4,
+        {"1,0,0,1\r\n0,2,0,2\r\n",
+         ListPattern::PointMass,
+         TableSeparator::Comma,
+         DecimalMark::Point,
+         0,
+         4,
          {0, 1, 2, 3}},
-        {"1.5 2 0 3\n  4 5   6 7\n", ListPattern::PointMass, TableSeparator::Blanks, DecimalMark::Point, 0, 4,
+        {"1.5 2 0 3\n  4 5   6 7\n",
+         ListPattern::PointMass,
+         TableSeparator::Blanks,
+         DecimalMark::Point,
+         0,
+         4,
          {0, 1, 2, 3}},
         // Tabs and blanks split alike; the tab wins the tie.
         {"1\t2\n3\t4\n", ListPattern::Torque, TableSeparator::Tab, DecimalMark::Point, 0, 2, {0}},
@@ -386,13 +492,34 @@ TEST(TableGuesses, SeparatorsDecimalMarksAndHeaders)
         // More fields read with a point than with a comma: the row with the comma is no data.
         {"1.5;2,5\n3.5;4.5\n", ListPattern::Torque, TableSeparator::Semicolon, DecimalMark::Point, 1, 2, {0}},
         // Two header lines, then an empty one, before the data.
-        {"Messung 7\nmass;x;y;z\n\n1;2;3;4\n", ListPattern::PointMass, TableSeparator::Semicolon,
-         DecimalMark::Point, 3, 4, {1, 2, 3, 0}},
+        {"Messung 7\nmass;x;y;z\n\n1;2;3;4\n",
+         ListPattern::PointMass,
+         TableSeparator::Semicolon,
+         DecimalMark::Point,
+         3,
+         4,
+         {1, 2, 3, 0}},
         {"Moment [N*m],Arm\n1,2\n", ListPattern::Torque, TableSeparator::Comma, DecimalMark::Point, 1, 2, {0}},
         {"arm;力矩（N*m）\n1;2\n", ListPattern::Torque, TableSeparator::Semicolon, DecimalMark::Point, 1, 2, {1}},
         // Three columns for a point mass: the mass has none.
         {"1,2,3\n", ListPattern::PointMass, TableSeparator::Comma, DecimalMark::Point, 0, 3, {0, 1, 2, kNoColumn}},
         {"", ListPattern::Torque, TableSeparator::Comma, DecimalMark::Point, 0, 1, {0}},
+        // A column of names beside the numbers is neither a header nor a number.
+        {"Punkt;x;y;z;m\nP1;1,5;2;0;3,25\nP2;-1;0,5;2;1\n",
+         ListPattern::PointMass,
+         TableSeparator::Semicolon,
+         DecimalMark::Comma,
+         1,
+         5,
+         {1, 2, 3, 4}},
+        {"P1\t1\t2\t3\t4\nP2\t5\t6\t7\t8\n",
+         ListPattern::PointMass,
+         TableSeparator::Tab,
+         DecimalMark::Point,
+         0,
+         5,
+         {1, 2, 3, 4}},
+        {"Stück A;10\nStück B;-2,5\n", ListPattern::Torque, TableSeparator::Semicolon, DecimalMark::Comma, 0, 2, {1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -402,6 +529,26 @@ TEST(TableGuesses, SeparatorsDecimalMarksAndHeaders)
         EXPECT_EQ(guess.choices.skipLines, c.skipLines);
         EXPECT_EQ(guess.columnCount, c.columnCount);
         EXPECT_EQ(guess.choices.columns, c.columns);
+    }
+}
+
+// Names pass over; numbers written another way never pass for names, so
+// their rows stay unreadable rather than read from the wrong columns.
+TEST(TableGuesses, ANameColumnIsPassedOverButNoNumberPassesForAName)
+{
+    const std::string named = "Punkt;x;y;z;m\r\nP1;1,5;2;0;3,25\r\nP2;-1;0,5;2;1\r\n";
+    EXPECT_EQ(ReadTable(named, ListPattern::PointMass, GuessTable(named, ListPattern::PointMass).choices).listText,
+              "1.5,2,0,3.25\r\n-1,0.5,2,1\r\n");
+    for (const std::string text : {"2024-01-05;1;2;3;4\n2024-01-06;5;6;7;8\n", "1,5;2;0;3,25\n1,5;2;0;3,25\n"}) {
+        SCOPED_TRACE(text);
+        for (const std::optional<DecimalMark> decimal :
+             {std::optional<DecimalMark>{}, std::optional{DecimalMark::Point}}) {
+            const TableGuess guess = GuessTable(text, ListPattern::PointMass, TableSeparator::Semicolon, decimal);
+            const TableReading reading = ReadTable(text, ListPattern::PointMass, guess.choices);
+            if (decimal || text[4] == '-') {
+                EXPECT_EQ(reading.rowsRead, 0U) << reading.listText;
+            }
+        }
     }
 }
 
@@ -433,9 +580,11 @@ TEST(TableGuesses, LooksLikeATableWhenATabOrASemicolonStandsBetweenNumbers)
         const char* text;
         bool table;
     } cases[] = {
-        {"1.5\t2\n", true},         {"10\r\n1,5;2;0;3,25\r\n", true}, {"x;y\r\n1;2\r\n", true},
-        {"1,0,0,1\r\n", false},     {"10\r\n-15\r\n", false},         {"a;b\n", false},
-        {"1; N*m\n", false},        {"", false},                      {"1\t\n", false},
+        {"1.5\t2\n", true},       {"10\r\n1,5;2;0;3,25\r\n", true},
+        {"x;y\r\n1;2\r\n", true}, {"1,0,0,1\r\n", false},
+        {"10\r\n-15\r\n", false}, {"a;b\n", false},
+        {"1; N*m\n", false},      {"", false},
+        {"1\t\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
