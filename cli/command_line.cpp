@@ -5,8 +5,8 @@
 #include "calc/lists/inertia_report.h"
 #include "calc/lists/list_report.h"
 #include "calc/lists/list_stream.h"
-#include "calc/lists/table_reading.h"
 #include "calc/lists/parallel_for.h"
+#include "calc/lists/table_reading.h"
 #include "calc/number/errors.h"
 #include "cli/thread_memory.h"
 #include "ui/locale/decimal_symbol.h"
@@ -61,8 +61,8 @@ struct SeparatorName {
     TableSeparator separator;
 };
 constexpr SeparatorName kSeparatorNames[] = {
-    {"comma", TableSeparator::Comma},  {",", TableSeparator::Comma},  {"semicolon", TableSeparator::Semicolon},
-    {";", TableSeparator::Semicolon}, {"tab", TableSeparator::Tab},  {"blanks", TableSeparator::Blanks},
+    {"comma", TableSeparator::Comma}, {",", TableSeparator::Comma}, {"semicolon", TableSeparator::Semicolon},
+    {";", TableSeparator::Semicolon}, {"tab", TableSeparator::Tab}, {"blanks", TableSeparator::Blanks},
 };
 
 // "1,2,3,4" as the columns counted from 0, or nothing when it is not
@@ -119,8 +119,8 @@ public:
     {
         return parser_.isSet(torque_) || parser_.isSet(centroid_) || parser_.isSet(json_) || parser_.isSet(exact_) ||
                parser_.isSet(inertia_) || parser_.isSet(axis_) || parser_.isSet(threads_) || AnyTableOptionSet() ||
-               parser_.isSet(listPartRead_) ||
-               parser_.isSet(QStringLiteral("help")) || parser_.isSet(QStringLiteral("version"));
+               parser_.isSet(listPartRead_) || parser_.isSet(QStringLiteral("help")) ||
+               parser_.isSet(QStringLiteral("version"));
     }
 
     // The request the parsed options make, or the reason they make none.
@@ -199,10 +199,12 @@ private:
             const bool torque = request.calculation == Calculation::Torque;
             table.columns = ReadColumnNumbers(parser_.value(columns_), PatternNumbers(PatternOf(request.calculation)));
             if (!table.columns) {
-                error = torque ? QStringLiteral("--columns takes with --torque the number of the torque's column, "
-                                                "counted from 1")
-                               : QStringLiteral("--columns takes with --centroid four column numbers x,y,z,m, "
-                                                "counted from 1");
+                error = torque ? QStringLiteral(
+                                     "--columns takes with --torque the number of the torque's column, "
+                                     "counted from 1")
+                               : QStringLiteral(
+                                     "--columns takes with --centroid four column numbers x,y,z,m, "
+                                     "counted from 1");
                 return false;
             }
         }

@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool refused = false;
         try {
             char buffer[5];
-            for (std::size_t got = table.Read(buffer, sizeof buffer); got > 0; got = table.Read(buffer, sizeof buffer)) {
+            for (std::size_t got = table.Read(buffer, sizeof buffer); got > 0;
+                 got = table.Read(buffer, sizeof buffer)) {
                 streamed.append(buffer, got);
             }
         } catch (const std::exception&) {

@@ -100,8 +100,7 @@ void TableSource::Convert(std::string_view bytes)
 
 void TableSource::ReadRow(std::string_view line, std::size_t lineNumber, bool whole)
 {
-    const TableRowState state =
-        whole ? reader_->ReadRow(line, lineNumber, converted_) : TableRowState::Unreadable;
+    const TableRowState state = whole ? reader_->ReadRow(line, lineNumber, converted_) : TableRowState::Unreadable;
     if (state == TableRowState::Read) {
         ++rowsRead_;
     } else if (state == TableRowState::Unreadable) {

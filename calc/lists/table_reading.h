@@ -79,10 +79,10 @@ enum class TableRowState {
 };
 
 struct TableRow {
-    std::size_t lineNumber = 0;        // in the text, from 1
-    std::vector<std::string> fields;   // as split, unquoted
+    std::size_t lineNumber = 0;       // in the text, from 1
+    std::vector<std::string> fields;  // as split, unquoted
     TableRowState state = TableRowState::Read;
-    std::string listLine;              // the line written for it, when Read
+    std::string listLine;  // the line written for it, when Read
     // Why a row is Unreadable, bilingual, e.g.
     // "第 3 列不是数字 Column 3 is not a number: '1.234,5'".
     std::string reason;

@@ -481,9 +481,9 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("separator");  // -1: detected
         QTest::addColumn<bool>("decimalComma");
-        QTest::addColumn<int>("skipLines");  // -1: detected
+        QTest::addColumn<int>("skipLines");       // -1: detected
         QTest::addColumn<QList<int>>("columns");  // counted from 1; empty: detected
-        QTest::addColumn<QByteArray>("digits");  // one line the output must hold
+        QTest::addColumn<QByteArray>("digits");   // one line the output must hold
         QTest::addColumn<int>("unreadableRows");
         const int comma = static_cast<int>(TableSeparator::Comma);
         const int semicolon = static_cast<int>(TableSeparator::Semicolon);
@@ -505,23 +505,23 @@ private slots:
             << semicolon << true << 1 << QList<int>{4, 3, 2, 1} << QByteArray("TotalX\t6\n") << 0;
         QTest::newRow("clipboard rows") << "clipboard_rows.tsv" << false << QStringList{"--separator", "tab"} << tab
                                         << false << -1 << QList<int>{} << threePointsY << 0;
-        QTest::newRow("columns by their names") << "named_columns_reordered.csv" << false
-                                                << QStringList{"--decimal-comma"} << -1 << true << -1 << QList<int>{}
-                                                << threePointsY << 0;
+        QTest::newRow("columns by their names")
+            << "named_columns_reordered.csv" << false << QStringList{"--decimal-comma"} << -1 << true << -1
+            << QList<int>{} << threePointsY << 0;
         QTest::newRow("thousands separators left out")
             << "thousands_separators.csv" << false << QStringList{"--separator", "comma"} << comma << false << -1
             << QList<int>{} << threePointsY << 2;
         QTest::newRow("European thousands left out")
-            << "european_thousands.csv" << false << QStringList{"--decimal-comma"} << -1 << true << -1
-            << QList<int>{} << threePointsY << 1;
+            << "european_thousands.csv" << false << QStringList{"--decimal-comma"} << -1 << true << -1 << QList<int>{}
+            << threePointsY << 1;
         QTest::newRow("mixed line ends") << "mixed_line_ends.csv" << false << QStringList{"--skip-lines", "1"} << -1
                                          << false << 1 << QList<int>{} << QByteArray("TotalX\t0.166666666666667\n")
                                          << 0;
-        QTest::newRow("a torque column") << "torque_column.csv" << true << QStringList{"--columns", "1"} << -1
-                                         << false << -1 << QList<int>{1} << QByteArray("TotalJu\t50\n") << 0;
+        QTest::newRow("a torque column") << "torque_column.csv" << true << QStringList{"--columns", "1"} << -1 << false
+                                         << -1 << QList<int>{1} << QByteArray("TotalJu\t50\n") << 0;
         QTest::newRow("torques from a European table")
-            << "european_semicolon.csv" << true << QStringList{"--columns", "2", "--decimal-comma"} << -1 << true
-            << -1 << QList<int>{2} << QByteArray("TotalJu\t3.125\n") << 0;
+            << "european_semicolon.csv" << true << QStringList{"--columns", "2", "--decimal-comma"} << -1 << true << -1
+            << QList<int>{2} << QByteArray("TotalJu\t3.125\n") << 0;
     }
     void TablesGiveTheWindowsResults()
     {
@@ -545,10 +545,9 @@ private slots:
         if (separator >= 0) {
             chosenSeparator = static_cast<TableSeparator>(separator);
         }
-        TableChoices choices =
-            GuessTable(text, pattern, chosenSeparator,
-                       decimalComma ? std::optional<DecimalMark>(DecimalMark::Comma) : std::nullopt)
-                .choices;
+        TableChoices choices = GuessTable(text, pattern, chosenSeparator,
+                                          decimalComma ? std::optional<DecimalMark>(DecimalMark::Comma) : std::nullopt)
+                                   .choices;
         if (skipLines >= 0) {
             choices.skipLines = static_cast<std::size_t>(skipLines);
         }
@@ -592,7 +591,11 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("a zero byte") << QByteArray("1,2,3,4\r\n5,6,\0,8\r\n", 18)
                                      << QByteArray::fromStdString(TableRefusalText(TableRefusal::Binary));
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "1\0,\0" "2\0", 8)
+        QTest::newRow("UTF-16") << QByteArray(
+                                       "\xFF\xFE"
+                                       "1\0,\0"
+                                       "2\0",
+                                       8)
                                 << QByteArray::fromStdString(TableRefusalText(TableRefusal::Binary));
         QTest::newRow("no numbers") << QByteArray("x,y,z,m\r\nnorth,east,up,heavy\r\n")
                                     << QByteArray::fromStdString(TableRefusalText(TableRefusal::NoNumericColumn));
@@ -634,8 +637,8 @@ private slots:
         QCOMPARE(f.status, 0);
         QCOMPARE(QJsonDocument::fromJson(f.out).object().value("partReadLines").toArray(), (QJsonArray{3, 4}));
         const QByteArray note = "orvikal: " + path.toUtf8() + ": ";
-        QCOMPARE(f.err, note + QByteArray::fromStdString(UnreadableRowsWarning(2)) + "\n" + note + "3\n" + note +
-                            "4\n");
+        QCOMPARE(f.err,
+                 note + QByteArray::fromStdString(UnreadableRowsWarning(2)) + "\n" + note + "3\n" + note + "4\n");
     }
 
     void TableUsageErrors_data()

@@ -828,7 +828,7 @@ bool ListBox::OffersTable() const
     return pasted_.has_value();
 }
 
-void ListBox::OfferTable(const QString& pasted, QTextCursor range)
+void ListBox::OfferTable(const QString& pasted, const QTextCursor& range)
 {
     if (!pattern_) {
         return;
@@ -847,7 +847,8 @@ void ListBox::OfferTable(const QString& pasted, QTextCursor range)
         connect(offer_, &TablePasteBar::convertChosen, this, &ListBox::ConvertPasted);
         connect(offer_, &TablePasteBar::keepChosen, this, &ListBox::WithdrawOffer);
     }
-    pasted_ = PastedTable{std::move(range), QString::fromStdString(reading.listText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))};
+    pasted_ = PastedTable{
+        range, QString::fromStdString(reading.listText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))};
     offer_->Offer(TableOfferText(guess, reading, *pattern_));
     PlaceOffer();
 }

@@ -139,7 +139,7 @@ private:
         QString listText;
     };
 
-    void OfferTable(const QString& pasted, QTextCursor range);
+    void OfferTable(const QString& pasted, const QTextCursor& range);
     void ConvertPasted();
     void WithdrawOffer();
     void PlaceOffer();

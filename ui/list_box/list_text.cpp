@@ -40,7 +40,7 @@ bool HasByteOrderMark(ListEncoding encoding)
 QStringConverter::Encoding Utf16Order(ListEncoding encoding)
 {
     return encoding == ListEncoding::Utf16Le || encoding == ListEncoding::Utf16LeBom ? QStringConverter::Utf16LE
-                                                                                      : QStringConverter::Utf16BE;
+                                                                                     : QStringConverter::Utf16BE;
 }
 
 QByteArray Encoded(const QString& text, ListEncoding encoding)
@@ -49,9 +49,9 @@ QByteArray Encoded(const QString& text, ListEncoding encoding)
         return text.toLocal8Bit();
     }
     if (IsUtf16(encoding)) {
-        QStringEncoder encoder(Utf16Order(encoding), HasByteOrderMark(encoding)
-                                                         ? QStringEncoder::Flag::Stateless | QStringEncoder::Flag::WriteBom
-                                                         : QStringEncoder::Flag::Stateless);
+        QStringEncoder encoder(Utf16Order(encoding), HasByteOrderMark(encoding) ? QStringEncoder::Flag::Stateless |
+                                                                                      QStringEncoder::Flag::WriteBom
+                                                                                : QStringEncoder::Flag::Stateless);
         return encoder.encode(text);
     }
     QStringEncoder encoder(kLegacyChinese, QStringEncoder::Flag::Stateless);

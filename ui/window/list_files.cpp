@@ -55,9 +55,10 @@ QWidget* LastTabStopIn(QWidget& window, const QWidget& group, const QWidget& bes
 // only, and a save of it would write that over the whole file.
 QString ZeroEndWarning(std::size_t line)
 {
-    return QStringLiteral("读到第 %1 行的零字节为止，其后未读入 The text ends at a zero byte on line %1; "
-                          "what follows was not read\n"
-                          "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.")
+    return QStringLiteral(
+               "读到第 %1 行的零字节为止，其后未读入 The text ends at a zero byte on line %1; "
+               "what follows was not read\n"
+               "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.")
         .arg(line);
 }
 

@@ -127,6 +127,7 @@ std::vector<QString> RecordNumbers(ListPattern pattern)
         return {QString::fromUtf8(kTorqueNumber)};
     }
     std::vector<QString> names;
+    names.reserve(std::size(kPointMassNumbers));
     for (const char* name : kPointMassNumbers) {
         names.push_back(QString::fromUtf8(name));
     }

@@ -274,7 +274,6 @@ TEST(ListFile, TextBeyondTheListCapacityLoadsNothing)
     EXPECT_EQ(LoadListFile(cutShort, ""), "12");
 }
 
-
 // --- UTF-16 and the zero -------------------------------------------------------
 
 // UTF-16 bytes of `units` in one byte order, as a spreadsheet or a shell
@@ -311,7 +310,11 @@ TEST(ListFile, Utf16LoadsByItsUnitsInEitherOrderWithOrWithoutItsMark)
         {"CR LF", u"10\r\n-15\r\n25\r\n", u"10\r\n-15\r\n25\r\n", 0},
         {"LF, CR, LF CR", u"1\n2\r3\n\r4", u"1\r\n2\r\n3\r\n\r\n4", 0},
         {"Chinese remark", u"质量,x\n1,2,3,4\n", u"质量,x\r\n1,2,3,4\r\n", 0},
-        {"a zero unit ends it", std::u16string(u"1\r\n2\0" u"3\r\n", 7), u"1\r\n2", 2},
+        {"a zero unit ends it",
+         std::u16string(u"1\r\n2\0"
+                        u"3\r\n",
+                        7),
+         u"1\r\n2", 2},
         {"CR before the zero unit", std::u16string(u"a\r\0b", 4), u"a\r\n", 2},
         {"CR LF split between pieces", beforeEdge + u"\r\nb", beforeEdge + u"\r\nb", 0},
         {"lone CR at a piece's end", beforeEdge + u"\rb", beforeEdge + u"\r\nb", 0},
@@ -347,9 +350,8 @@ TEST(ListFile, EightBitTextIsNeverTakenForUtf16)
     const std::string eightBit[] = {
         "10\r\n-15\r\n",
         "\xe8\xb4\xa8\xe5\xbf\x83\r\n1,2,3,4\r\n",  // UTF-8
-        "\xd6\xca\xc1\xbf 5\r\n\xa1\xa3\r\n",          // GB18030
-        "\xef\xbb\xbf"
-        "10\r\n",                                   // UTF-8 with its mark
+        "\xd6\xca\xc1\xbf 5\r\n\xa1\xa3\r\n",       // GB18030
+        std::string("\xef\xbb\xbf") + "10\r\n",     // UTF-8 with its mark
         "\xff\xfe"
         "1\0"
         "2"s,  // a mark, but an odd size
@@ -432,8 +434,14 @@ TEST(ListFile, AZeroByteIsReportedWithTheLineItEndsTheTextOn)
     const std::string beforeEdge(kChunkEdge - 1, 'a');
     const ZeroCase cases[] = {
         {"none", "1\r\n2\r\n", 0},
-        {"first byte", "\0"s "1\r\n"s, 1},
-        {"second line", "1\r\n2\0" "3\r\n"s, 2},
+        {"first byte",
+         "\0"s
+         "1\r\n"s,
+         1},
+        {"second line",
+         "1\r\n2\0"
+         "3\r\n"s,
+         2},
         {"after a CR", "a\r\0b"s, 2},
         {"LF and CR breaks", "1\n2\r3\n\r\0"s, 5},
         {"GB18030 remark before", "\xd6\xca\xc1\xbf\r\n5\0"s, 2},

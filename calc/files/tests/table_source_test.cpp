@@ -91,10 +91,10 @@ const struct {
     const char* file;
     ListPattern pattern;
 } kFixtures[] = {
-    {"csv_utf8_bom_header.csv", ListPattern::PointMass}, {"european_semicolon.csv", ListPattern::PointMass},
-    {"clipboard_rows.tsv", ListPattern::PointMass},      {"named_columns_reordered.csv", ListPattern::PointMass},
+    {"csv_utf8_bom_header.csv", ListPattern::PointMass},  {"european_semicolon.csv", ListPattern::PointMass},
+    {"clipboard_rows.tsv", ListPattern::PointMass},       {"named_columns_reordered.csv", ListPattern::PointMass},
     {"thousands_separators.csv", ListPattern::PointMass}, {"european_thousands.csv", ListPattern::PointMass},
-    {"mixed_line_ends.csv", ListPattern::PointMass},     {"torque_column.csv", ListPattern::Torque},
+    {"mixed_line_ends.csv", ListPattern::PointMass},      {"torque_column.csv", ListPattern::Torque},
 };
 
 TEST(TableSource, EachFixtureStreamedInAnyPiecesGivesTheWholeReadingsList)
@@ -174,14 +174,17 @@ TEST(TableSource, ALongRandomTableStreamsLikeItsWholeReading)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> digit(0, 9);
-    std::string text = "\xEF\xBB\xBF" "x;y;z;m\r\n";
+    std::string text =
+        "\xEF\xBB\xBF"
+        "x;y;z;m\r\n";
     for (int row = 0; row < 60000; ++row) {
         for (int field = 0; field < 4; ++field) {
             text += std::to_string(digit(random)) + "," + std::to_string(digit(random) * 7) + (field < 3 ? ";" : "");
         }
         text += row % 1000 == 999 ? ";9\r\n" : "\r\n";  // now and then a field too many
     }
-    const TableReading whole = ReadTable(text, ListPattern::PointMass, GuessTable(text, ListPattern::PointMass).choices, 0);
+    const TableReading whole =
+        ReadTable(text, ListPattern::PointMass, GuessTable(text, ListPattern::PointMass).choices, 0);
     ASSERT_EQ(whole.unreadableLines.size(), 60U);
     PieceSource bytes(text, 65521);
     TableSource table(bytes, ListPattern::PointMass, {});

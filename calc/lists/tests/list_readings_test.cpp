@@ -51,7 +51,15 @@ const PartReadCase kPartReadCases[] = {
     {"an exponent letter with no digit", "1e,5", kTorque, true, "1e", ",5", {1}},
     {"blanks and a sign first", "  -2.5;", kTorque, true, "  -2.5", ";", {-2.5}},
     {"infinity, then more", "+INF,5", kTorque, true, "+INF", ",5", {std::numeric_limits<double>::infinity()}},
-    {"full-width comma before a digit", "2\xEF\xBC\x8C" "5", kTorque, true, "2", "\xEF\xBC\x8C" "5", {2}},
+    {"full-width comma before a digit",
+     "2\xEF\xBC\x8C"
+     "5",
+     kTorque,
+     true,
+     "2",
+     "\xEF\xBC\x8C"
+     "5",
+     {2}},
     {"torque word", "abc", kTorque, true, "", "abc", {}},
     {"torque blanks", "   ", kTorque, true, "", "   ", {}},
     {"torque empty", "", kTorque, false, "", "", {}},
@@ -72,9 +80,28 @@ const PartReadCase kPartReadCases[] = {
     {"two of four numbers", "1,2", kPoint, true, "1,2", "", {1, 2}},
     {"line of blanks", "   ", kPoint, true, "", "   ", {}},
     {"blank before a comma", "1 ,2,3,4", kPoint, true, "1", " ,2,3,4", {1}},
-    {"full-width commas", "1\xEF\xBC\x8C" "2\xEF\xBC\x8C" "3\xEF\xBC\x8C" "4", kPoint, true, "1",
-     "\xEF\xBC\x8C" "2\xEF\xBC\x8C" "3\xEF\xBC\x8C" "4", {1}},
-    {"byte-order mark first", "\xEF\xBB\xBF" "1,0,0,1", kPoint, true, "", "\xEF\xBB\xBF" "1,0,0,1", {}},
+    {"full-width commas",
+     "1\xEF\xBC\x8C"
+     "2\xEF\xBC\x8C"
+     "3\xEF\xBC\x8C"
+     "4",
+     kPoint,
+     true,
+     "1",
+     "\xEF\xBC\x8C"
+     "2\xEF\xBC\x8C"
+     "3\xEF\xBC\x8C"
+     "4",
+     {1}},
+    {"byte-order mark first",
+     "\xEF\xBB\xBF"
+     "1,0,0,1",
+     kPoint,
+     true,
+     "",
+     "\xEF\xBB\xBF"
+     "1,0,0,1",
+     {}},
     {"a word", "abc", kPoint, true, "", "abc", {}},
     {"empty line takes no part", "", kPoint, false, "", "", {}},
 };
@@ -126,8 +153,8 @@ TEST(ListReadings, EveryShortLineIsJudgedAsThePlainRuleJudgesIt)
 // Longer lines of the pieces records and their rests are made of.
 TEST(ListReadings, RandomLinesAreJudgedAsThePlainRuleJudgesThem)
 {
-    static const char* const kPieces[] = {"1", "0.5", "-2", "1e5", "e", "+INF", ",", ";", "\t", " ",
-                                          "x", "N*m", "铁块", ".", "+", "\xEF\xBC\x8C"};
+    static const char* const kPieces[] = {"1",  "0.5", "-2", "1e5", "e",    "+INF", ",", ";",
+                                          "\t", " ",   "x",  "N*m", "铁块", ".",    "+", "\xEF\xBC\x8C"};
     std::mt19937_64 rng(2112);
     for (int i = 0; i < 200'000; ++i) {
         std::string line;

@@ -230,8 +230,8 @@ TEST(ListOfText, APressReadingHandsBackWhatTheLineListGives)
                     columns[i++].push_back(v);
                 }
             }
-            const PointMoments whole = PointMoments::OfColumns(columns[0].data(), columns[1].data(),
-                                                               columns[2].data(), columns[3].data(), columns[0].size());
+            const PointMoments whole = PointMoments::OfColumns(columns[0].data(), columns[1].data(), columns[2].data(),
+                                                               columns[3].data(), columns[0].size());
             EXPECT_EQ(firstMoments, MomentBits(whole));
         }
     }
@@ -360,8 +360,7 @@ TEST(ListOfText, DecimalCommasGiveTheSameResultsAndAreCountedAsPartRead)
 
     CentroidReading centroid;
     CentroidRecord record;
-    ASSERT_EQ(CentroidOfText("0,5,0,0,2\r\n1,0,0,1\r\n", record, TextReadOptions{2, {}}, centroid),
-              ListFailure::None);
+    ASSERT_EQ(CentroidOfText("0,5,0,0,2\r\n1,0,0,1\r\n", record, TextReadOptions{2, {}}, centroid), ListFailure::None);
     EXPECT_EQ(std::vector({Bits(record.TotalM), Bits(record.TotalX), Bits(record.TotalY), Bits(record.TotalZ)}),
               std::vector({Bits(1.0), Bits(1.0), Bits(0.0), Bits(0.0)}));
     EXPECT_EQ(record.TotalCount, 2);

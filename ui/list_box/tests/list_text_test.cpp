@@ -207,16 +207,29 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<ListEncoding>("encoding");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("LE, mark") << QByteArray("\xFF\xFE" "1\0\r\0\n\0", 8) << ListEncoding::Utf16LeBom
-                                  << QStringLiteral("1\n");
-        QTest::newRow("LE") << QByteArray("1\0\r\0\n\0" "2\0", 8) << ListEncoding::Utf16Le << QStringLiteral("1\n2");
-        QTest::newRow("BE, mark") << QByteArray("\xFE\xFF\0" "1\0\r\0\n", 8) << ListEncoding::Utf16BeBom
-                                  << QStringLiteral("1\n");
-        QTest::newRow("BE, Chinese") << QByteArray("\x8D\x28\0\r\0\n\0" "5", 8) << ListEncoding::Utf16Be
-                                     << QStringLiteral("质\n5");
+        QTest::newRow("LE, mark") << QByteArray(
+                                         "\xFF\xFE"
+                                         "1\0\r\0\n\0",
+                                         8)
+                                  << ListEncoding::Utf16LeBom << QStringLiteral("1\n");
+        QTest::newRow("LE") << QByteArray(
+                                   "1\0\r\0\n\0"
+                                   "2\0",
+                                   8)
+                            << ListEncoding::Utf16Le << QStringLiteral("1\n2");
+        QTest::newRow("BE, mark") << QByteArray(
+                                         "\xFE\xFF\0"
+                                         "1\0\r\0\n",
+                                         8)
+                                  << ListEncoding::Utf16BeBom << QStringLiteral("1\n");
+        QTest::newRow("BE, Chinese") << QByteArray(
+                                            "\x8D\x28\0\r\0\n\0"
+                                            "5",
+                                            8)
+                                     << ListEncoding::Utf16Be << QStringLiteral("质\n5");
         // U+0A31 and U+010A hold the byte of a line feed, which is no break.
-        QTest::newRow("LE, a line feed byte in a character") << QByteArray("1\x0A\x0A\x01\r\0\n\0", 8)
-                                                             << ListEncoding::Utf16Le << QStringLiteral("\u0A31\u010A\n");
+        QTest::newRow("LE, a line feed byte in a character")
+            << QByteArray("1\x0A\x0A\x01\r\0\n\0", 8) << ListEncoding::Utf16Le << QStringLiteral("\u0A31\u010A\n");
     }
     void Utf16TextsShowAsTheirCharactersAndSaveBackByteForByte()
     {
@@ -238,9 +251,21 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<ListEncoding>("encoding");
         QTest::newRow("lone high surrogate") << QByteArray("1\0\x00\xD8", 4) << ListEncoding::Utf16Le;
-        QTest::newRow("lone low surrogate") << QByteArray("\xDC\x00\0" "1", 4) << ListEncoding::Utf16Be;
-        QTest::newRow("odd byte at the end") << QByteArray("1\0" "2", 3) << ListEncoding::Utf16Le;
-        QTest::newRow("a mark where none was read") << QByteArray("\xFF\xFE" "1\0", 4) << ListEncoding::Utf16Le;
+        QTest::newRow("lone low surrogate") << QByteArray(
+                                                   "\xDC\x00\0"
+                                                   "1",
+                                                   4)
+                                            << ListEncoding::Utf16Be;
+        QTest::newRow("odd byte at the end") << QByteArray(
+                                                    "1\0"
+                                                    "2",
+                                                    3)
+                                             << ListEncoding::Utf16Le;
+        QTest::newRow("a mark where none was read") << QByteArray(
+                                                           "\xFF\xFE"
+                                                           "1\0",
+                                                           4)
+                                                    << ListEncoding::Utf16Le;
         QTest::newRow("no mark where one was read") << QByteArray("1\0", 2) << ListEncoding::Utf16LeBom;
         QTest::newRow("paragraph separator") << QByteArray("1\0\x29\x20", 4) << ListEncoding::Utf16Le;
     }

@@ -2,8 +2,8 @@
 // offer stands while the pasted text is still as it came, Convert makes
 // exactly that text the table's reading in one undoable step, and Keep, an
 // edit or Escape leave the paste as it is.
-#include "ui/list_box/list_box.h"
 #include "text_drop.h"
+#include "ui/list_box/list_box.h"
 #include "ui/list_box/list_text.h"
 #include "ui/list_box/table_paste_bar.h"
 
@@ -158,8 +158,8 @@ private slots:
         QTest::mouseClick(Button(f.memo, "convertTable"), Qt::LeftButton);
         const std::string pasted = "10;-15\n25;30\n";
         const TableGuess guess = GuessTable(pasted, ListPattern::Torque);
-        QCOMPARE(BoxText(f.memo),
-                 QString::fromStdString(ReadTable(pasted, ListPattern::Torque, guess.choices).listText).replace("\r\n", "\n"));
+        QCOMPARE(BoxText(f.memo), QString::fromStdString(ReadTable(pasted, ListPattern::Torque, guess.choices).listText)
+                                      .replace("\r\n", "\n"));
     }
 
     void ListsAndTextAreNotOffered_data()
@@ -338,7 +338,8 @@ private slots:
             const char* point;  // as written with a decimal point
             const char* comma;  // and with a decimal comma
         };
-        const Field numbers[] = {{"1", "1"}, {"-2", "-2"}, {"30", "30"}, {"2.5", "2,5"}, {"-0.25", "-0,25"}, {"7e2", "7e2"}};
+        const Field numbers[] = {{"1", "1"},     {"-2", "-2"},       {"30", "30"},
+                                 {"2.5", "2,5"}, {"-0.25", "-0,25"}, {"7e2", "7e2"}};
         const char* const words[] = {"abc", "x1", "m"};
         std::mt19937_64 random(2120);
         Fixture f(ListPattern::PointMass, QString());
@@ -384,7 +385,8 @@ private slots:
             QTest::mouseClick(Button(f.memo, "convertTable"), Qt::LeftButton);
             const std::string text = pasted.toStdString();
             const TableGuess guess = GuessTable(text, ListPattern::PointMass);
-            const QString read = QString::fromStdString(ReadTable(text, ListPattern::PointMass, guess.choices).listText);
+            const QString read =
+                QString::fromStdString(ReadTable(text, ListPattern::PointMass, guess.choices).listText);
             QCOMPARE(BoxText(f.memo), QString(read).replace("\r\n", "\n"));
             if (allTable) {
                 QCOMPARE(BoxText(f.memo), plainList);

@@ -22,12 +22,10 @@ class FakeOpener {
 public:
     explicit FakeOpener(int status)
     {
-        test::WriteFile(folder_.filePath("xdg-open"),
-                        QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
-                            .arg(Record())
-                            .arg(status)
-                            .toUtf8(),
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test::WriteFile(
+            folder_.filePath("xdg-open"),
+            QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(Record()).arg(status).toUtf8(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString Path() const { return folder_.path(); }
     QString Record() const { return folder_.filePath("opened"); }
@@ -95,11 +93,11 @@ private slots:
         const QString web = ProductWebAddress();
         QTest::newRow("help opens") << "MnuContent" << true << QString();
         QTest::newRow("web opens") << "MnuWeb" << true << QString();
-        QTest::newRow("no help viewer")
-            << "MnuContent" << false
-            << "桌面不能打开帮助文件" + help + "：请安装CHM帮助文件阅读器（Debian软件包xchm）和xdg-utils。\r\n" +
-                   "The desktop can not open the help file " + help +
-                   ": install a CHM viewer (Debian package xchm) and xdg-utils.";
+        QTest::newRow("no help viewer") << "MnuContent" << false
+                                        << "桌面不能打开帮助文件" + help +
+                                               "：请安装CHM帮助文件阅读器（Debian软件包xchm）和xdg-utils。\r\n" +
+                                               "The desktop can not open the help file " + help +
+                                               ": install a CHM viewer (Debian package xchm) and xdg-utils.";
         QTest::newRow("no browser") << "MnuWeb" << false
                                     << "桌面不能打开网页" + web +
                                            "：请安装网页浏览器（例如Debian软件包firefox-esr）和xdg-utils。\r\n" +

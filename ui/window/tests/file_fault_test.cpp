@@ -373,8 +373,7 @@ private slots:
         QTest::newRow("overlong form") << QByteArray("\xC0\xAF\x80\r\n") << refused << QByteArray();
         // Not UTF-8 but GB18030, as a Chinese Windows desktop writes its
         // remarks: shown as the Chinese it is, saved back as it came.
-        QTest::newRow("GBK remarks") << QByteArray("1,0,0,1 \xD6\xCA\xC1\xBF\r\n")
-                                     << QStringLiteral("1,0,0,1 质量\n")
+        QTest::newRow("GBK remarks") << QByteArray("1,0,0,1 \xD6\xCA\xC1\xBF\r\n") << QStringLiteral("1,0,0,1 质量\n")
                                      << QByteArray("1,0,0,1 \xD6\xCA\xC1\xBF\r\n");
         QTest::newRow("UTF-8 cut short, whole in GB18030")
             << QByteArray("1\r\n\xE4\xB8") << QStringLiteral("1\n涓") << QByteArray("1\r\n\xE4\xB8");
@@ -434,8 +433,7 @@ private slots:
                                        << QStringLiteral("打开文件数上限太低 The limit on open files (16)") << true;
         QTest::newRow("64 open files") << int(RLIMIT_NOFILE) << 64ull << 64ull
                                        << QStringLiteral("打开文件数上限太低 The limit on open files (64)") << false;
-        QTest::newRow("16 open files, more allowed")
-            << int(RLIMIT_NOFILE) << 16ull << 4096ull << QString() << false;
+        QTest::newRow("16 open files, more allowed") << int(RLIMIT_NOFILE) << 16ull << 4096ull << QString() << false;
         QTest::newRow("300 MiB of address space")
             << int(RLIMIT_AS) << 300 * kMiB << 300 * kMiB
             << QStringLiteral("地址空间上限太低 The address-space limit (300 MiB)") << false;

@@ -1,8 +1,8 @@
 // Files dropped on the list boxes load as the Load button loads them; text
 // drops stay the box's own; no address is ever inserted as text.
+#include "ui/list_box/list_drop.h"
 #include "test_files.h"
 #include "ui/desktop/busy_cursor.h"
-#include "ui/list_box/list_drop.h"
 #include "window_test_support.h"
 
 #include <QDragEnterEvent>

@@ -44,9 +44,10 @@ QByteArray Utf16(const QString& text, Order order, bool mark)
 
 QString ZeroWarning(int line)
 {
-    return QStringLiteral("读到第 %1 行的零字节为止，其后未读入 The text ends at a zero byte on line %1; "
-                          "what follows was not read\n"
-                          "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.")
+    return QStringLiteral(
+               "读到第 %1 行的零字节为止，其后未读入 The text ends at a zero byte on line %1; "
+               "what follows was not read\n"
+               "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.")
         .arg(line);
 }
 
@@ -98,7 +99,8 @@ private slots:
         LoadInto("BtnLoad", twin);
         const QString twinShown = Shown("MemoM");
         Click("BtnCalcArrayM");
-        const QStringList twinResults = Texts({"EditTotalM", "EditTotalX", "EditTotalY", "EditTotalZ", "EditTotalCount"});
+        const QStringList twinResults =
+            Texts({"EditTotalM", "EditTotalX", "EditTotalY", "EditTotalZ", "EditTotalCount"});
 
         LoadInto("BtnLoad", path);
         QVERIFY(Messages().shown.empty());
@@ -170,9 +172,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("UTF-8") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 10\r\n-15\r\n") << QStringLiteral("质量 10\n-15\n");
+        QTest::newRow("UTF-8") << QByteArray("\xE8\xB4\xA8\xE9\x87\x8F 10\r\n-15\r\n")
+                               << QStringLiteral("质量 10\n-15\n");
         QTest::newRow("GB18030") << QByteArray("\xD6\xCA\xC1\xBF 10\r\n-15\r\n") << QStringLiteral("质量 10\n-15\n");
-        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF" "10\r\n")
+        QTest::newRow("UTF-8 with its mark") << QByteArray(
+                                                    "\xEF\xBB\xBF"
+                                                    "10\r\n")
                                              << QStringLiteral("\uFEFF10\n");
     }
     void EightBitListsAreNeverTakenForUtf16()
@@ -194,12 +199,20 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("line");
-        QTest::newRow("UTF-8, line 3") << QByteArray("10\r\n\xE8\xB4\xA8\r\n30\0" "40\r\n", 15)
+        QTest::newRow("UTF-8, line 3") << QByteArray(
+                                              "10\r\n\xE8\xB4\xA8\r\n30\0"
+                                              "40\r\n",
+                                              15)
                                        << QStringLiteral("10\n质\n30") << 3;
-        QTest::newRow("GB18030, line 2") << QByteArray("\xD6\xCA\xC1\xBF\n5\0\xD6\xCA", 9)
-                                         << QStringLiteral("质量\n5") << 2;
-        QTest::newRow("first byte") << QByteArray("\0" "10\r\n", 5) << QString() << 1;
-        QTest::newRow("UTF-16, line 2") << Utf16(QStringLiteral("10\r\n20") + QChar(u'\0') + "30", Order::LittleEndian, true)
+        QTest::newRow("GB18030, line 2") << QByteArray("\xD6\xCA\xC1\xBF\n5\0\xD6\xCA", 9) << QStringLiteral("质量\n5")
+                                         << 2;
+        QTest::newRow("first byte") << QByteArray(
+                                           "\0"
+                                           "10\r\n",
+                                           5)
+                                    << QString() << 1;
+        QTest::newRow("UTF-16, line 2") << Utf16(QStringLiteral("10\r\n20") + QChar(u'\0') + "30", Order::LittleEndian,
+                                                 true)
                                         << QStringLiteral("10\n20") << 2;
     }
     void AZeroByteIsReportedWithItsLine()
@@ -214,8 +227,9 @@ private slots:
         QCOMPARE(Messages().shown.size(), std::size_t{1});
         QCOMPARE(Messages().shown[0].text, ZeroWarning(line));
         QVERIFY(Messages().shown[0].text.startsWith(
-            QStringLiteral("The text ends at a zero byte on line %1; what follows was not read").arg(line).prepend(
-                QStringLiteral("读到第 %1 行的零字节为止，其后未读入 ").arg(line))));
+            QStringLiteral("The text ends at a zero byte on line %1; what follows was not read")
+                .arg(line)
+                .prepend(QStringLiteral("读到第 %1 行的零字节为止，其后未读入 ").arg(line))));
         QCOMPARE(Messages().shown[0].caption, QString::fromUtf8(kSystemHintCaption));
         QCOMPARE(Messages().shown[0].kind, MessageKind::Warning);
         // Loaded again untouched, it is said again: the file still holds more.

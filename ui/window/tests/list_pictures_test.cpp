@@ -125,11 +125,17 @@ private slots:
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::newRow("none") << "MemoM" << "1,0,0,1\n0,2,0,2\n\n" << QString();
-        QTest::newRow("one") << "MemoM" << "1,0,0,1\n1,2\n" << QStringLiteral("1 行只读到部分数字 1 line read only in part");
-        QTest::newRow("two") << "MemoM" << "1,0,0,1\n1 ,2,3,4\n   \n"
+        QTest::newRow("none") << "MemoM"
+                              << "1,0,0,1\n0,2,0,2\n\n"
+                              << QString();
+        QTest::newRow("one") << "MemoM"
+                             << "1,0,0,1\n1,2\n"
+                             << QStringLiteral("1 行只读到部分数字 1 line read only in part");
+        QTest::newRow("two") << "MemoM"
+                             << "1,0,0,1\n1 ,2,3,4\n   \n"
                              << QStringLiteral("2 行只读到部分数字 2 lines read only in part");
-        QTest::newRow("torques") << "MemoJu" << "10\nabc\n\n5\n10 N*m\n"
+        QTest::newRow("torques") << "MemoJu"
+                                 << "10\nabc\n\n5\n10 N*m\n"
                                  << QStringLiteral("1 行只读到部分数字 1 line read only in part");
     }
     void PartReadLineSaysHowManyLinesWereReadInPart()

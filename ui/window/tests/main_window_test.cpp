@@ -1,7 +1,7 @@
 // The main window driven as a user drives it: typing into the real boxes,
 // clicking the real buttons and tabs, reading the real texts.
-#include "calc/number/number_text.h"
 #include "ui/window/main_window.h"
+#include "calc/number/number_text.h"
 #include "window_test_support.h"
 
 #include <QApplication>

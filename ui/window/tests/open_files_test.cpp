@@ -321,15 +321,19 @@ private slots:
         const std::string path = Path("list.txt");
         WriteFile(path, "4\n");
         std::optional<std::string> got;
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), [&](const std::string& loaded) { got = loaded; });
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"),
+                             [&](const std::string& loaded) { got = loaded; });
         QVERIFY(questions_.asked.empty());
         QCOMPARE(QByteArray::fromStdString(got.value()), QByteArray("4\r\n"));
         // The copy is read by the load step's rules too: CR LF, and its end
         // at a zero byte.
-        WriteFile(path, std::string("5\r6\0" "7", 5));
+        WriteFile(path, std::string("5\r6\0"
+                                    "7",
+                                    5));
         CutSaveShort(path, "8");
         questions_.answers = {Answer::First};
-        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"), [&](const std::string& loaded) { got = loaded; });
+        LoadOfferingLeftover(questions_, path, QStringLiteral("list.txt"),
+                             [&](const std::string& loaded) { got = loaded; });
         QCOMPARE(QByteArray::fromStdString(got.value()), QByteArray("5\r\n6"));
     }
 

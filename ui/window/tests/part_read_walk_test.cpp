@@ -14,6 +14,7 @@
 #include <QTextCursor>
 
 #include <optional>
+#include <ranges>
 #include <vector>
 
 using namespace orvikal;
@@ -37,9 +38,9 @@ std::optional<std::size_t> ModelStep(std::size_t caret, const std::vector<std::s
         }
         return indexes.front();
     }
-    for (auto i = indexes.rbegin(); i != indexes.rend(); ++i) {
-        if (*i < caret) {
-            return *i;
+    for (const std::size_t index : std::ranges::reverse_view(indexes)) {
+        if (index < caret) {
+            return index;
         }
     }
     return indexes.back();

@@ -126,10 +126,14 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("control");
-        QTest::newRow("torque sum total") << "MnuDintSum" << "EditTotalJu";
-        QTest::newRow("centroid list") << "Mnucentroidcalculation" << "MemoM";
-        QTest::newRow("density") << "MnuPhysicalvolumeanddensity" << "EditV2";
-        QTest::newRow("rotation") << "MnuCommArgs" << "EditOmiga";
+        QTest::newRow("torque sum total") << "MnuDintSum"
+                                          << "EditTotalJu";
+        QTest::newRow("centroid list") << "Mnucentroidcalculation"
+                                       << "MemoM";
+        QTest::newRow("density") << "MnuPhysicalvolumeanddensity"
+                                 << "EditV2";
+        QTest::newRow("rotation") << "MnuCommArgs"
+                                  << "EditOmiga";
     }
     void MenuCommandsBringTheirControlIntoView()
     {

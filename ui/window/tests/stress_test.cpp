@@ -337,9 +337,10 @@ private:
                          << "Cannot open file " + path + " (not text in the desktop's encoding)";
         }
         // binary.txt's text ends at its zero byte, on its second line.
-        knownHints_ << QStringLiteral("读到第 2 行的零字节为止，其后未读入 The text ends at a zero byte on line 2; "
-                                      "what follows was not read\n"
-                                      "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.");
+        knownHints_ << QStringLiteral(
+            "读到第 2 行的零字节为止，其后未读入 The text ends at a zero byte on line 2; "
+            "what follows was not read\n"
+            "保存此列表只会写入读入的部分 A save of this list writes only the part that was read.");
         knownErrors_ << "Stream write error."
                      << "Text exceeds memo capacity.";
         for (const char* fault : {EInvalidOp::kMessage, EZeroDivide::kMessage, EOverflow::kMessage}) {

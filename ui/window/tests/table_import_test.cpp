@@ -80,13 +80,13 @@ private:
     }
     QString WriteTable(const QString& name, const QByteArray& bytes)
     {
-        const QString path = folder_.filePath(name);
+        QString path = folder_.filePath(name);
         test::WriteFile(path, bytes);
         return path;
     }
     void ImportInto(const QString& button, const QString& path)
     {
-        services_->files.answers.push_back(FileDialogState{path, 0});
+        services_->files.answers.emplace_back(FileDialogState{path, 0});
         Click(button);
     }
     QString StatusText() const { return Label("StsPanel1")->text(); }
@@ -253,7 +253,7 @@ private slots:
     {
         QFETCH(QString, entry);
         QFETCH(int, pattern);
-        services_->files.answers.push_back(FileDialogState{WriteTable("m.csv", "1\t2\t3\t4\n"), 0});
+        services_->files.answers.emplace_back(FileDialogState{WriteTable("m.csv", "1\t2\t3\t4\n"), 0});
         auto* action = frm_->findChild<QAction*>(entry);
         QVERIFY(action != nullptr);
         QVERIFY(action->shortcut().isEmpty());
