@@ -13,8 +13,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <optional>
-#include <ranges>
 #include <vector>
 
 using namespace orvikal;
@@ -38,10 +38,9 @@ std::optional<std::size_t> ModelStep(std::size_t caret, const std::vector<std::s
         }
         return indexes.front();
     }
-    for (const std::size_t index : std::ranges::reverse_view(indexes)) {
-        if (index < caret) {
-            return index;
-        }
+    const auto before = std::find_if(indexes.rbegin(), indexes.rend(), [caret](std::size_t i) { return i < caret; });
+    if (before != indexes.rend()) {
+        return *before;
     }
     return indexes.back();
 }
