@@ -10,6 +10,7 @@
 #include "calc/lists/text_readings.h"
 #include "calc/number/errors.h"
 #include "calc/testing/reference_readers.h"
+#include "calc/testing/text_source.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,21 +26,7 @@ namespace {
 
 using namespace orvikal;
 
-class BytesSource final : public ByteSource {
-public:
-    BytesSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(std::max<std::size_t>(piece, 1)) {}
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({size, piece_, bytes_.size()});
-        std::copy_n(bytes_.data(), n, buffer);
-        bytes_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-};
+using BytesSource = test::TextSource;
 
 struct Outcome {
     ListFailure failure = ListFailure::None;
@@ -98,7 +85,7 @@ void Compare(std::string_view bytes, const std::string& loaded, ListPattern patt
     });
     const auto streamed = [&](const ListReadOptions& how, std::size_t reads) {
         return Capture<Record>([&](Record& record, std::uint64_t& partRead) {
-            BytesSource source(bytes, reads);
+            BytesSource source(std::string(bytes), reads);
             ListReadStats stats;
             const ListFailure failure = stream(source, how, record, stats);
             partRead = stats.partReadLines;

@@ -5,6 +5,7 @@
 #include "calc/files/table_source.h"
 #include "calc/lists/list_lines.h"
 #include "calc/lists/table_reading.h"
+#include "calc/testing/text_source.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -25,21 +26,7 @@ void Check(bool condition)
     }
 }
 
-class PieceSource final : public ByteSource {
-public:
-    PieceSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(std::max<std::size_t>(piece, 1)) {}
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({size, piece_, bytes_.size()});
-        std::copy_n(bytes_.data(), n, buffer);
-        bytes_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-};
+using PieceSource = test::TextSource;
 
 std::size_t CountLines(std::string_view text)
 {
@@ -102,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Streamed, under the guess of the same first part (all of a short text).
     if (text.size() <= kTableGuessBytes) {
         const TableReading whole = ReadTable(text, pattern, guess.choices, 0);
-        PieceSource bytes(text, 1 + pick % 7U);
+        PieceSource bytes(std::string(text), 1 + pick % 7U);
         TableSource table(bytes, pattern, {});
         std::string streamed;
         bool refused = false;

@@ -9,6 +9,7 @@
 #include "calc/testing/reference_readers.h"
 #include "calc/testing/run_outcome.h"
 #include "calc/testing/test_support.h"
+#include "calc/testing/text_source.h"
 
 #include <gtest/gtest.h>
 
@@ -35,37 +36,8 @@ using test_support::Bits;
 using test_support::Capture;
 using test_support::Outcome;
 
-// How a source is read: as a stream, or from any place as a file is.
-enum class Reads { InTurn, Anywhere };
-
-// A source that hands out at most `piece` bytes a read, as a pipe may.
-class TextSource final : public ByteSource {
-public:
-    explicit TextSource(std::string text, std::size_t piece = 1 << 20, Reads reads = Reads::InTurn)
-        : text_(std::move(text)), piece_(piece), reads_(reads)
-    {
-    }
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t n = ReadAt(at_, buffer, size);
-        at_ += n;
-        return n;
-    }
-    bool ReadsAnywhere() const override { return reads_ == Reads::Anywhere; }
-    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
-    {
-        const std::size_t from = std::min<std::size_t>(offset, text_.size());
-        const std::size_t n = std::min({size, piece_, text_.size() - from});
-        std::copy_n(text_.data() + from, n, buffer);
-        return n;
-    }
-
-private:
-    std::string text_;
-    std::size_t piece_;
-    Reads reads_;
-    std::size_t at_ = 0;
-};
+using test::Reads;
+using test::TextSource;
 
 // What the window computes after loading the same bytes from a file.
 template <typename Record>

@@ -9,6 +9,7 @@
 #include "calc/lists/text_readings.h"
 #include "calc/number/errors.h"
 #include "calc/testing/run_outcome.h"
+#include "calc/testing/text_source.h"
 
 #include <gtest/gtest.h>
 
@@ -31,24 +32,7 @@ std::string ReadFixture(const std::string& name)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Hands its bytes over in pieces of at most `piece` bytes.
-class PieceSource final : public ByteSource {
-public:
-    PieceSource(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
-
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min({size, piece_, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, n, buffer);
-        at_ += n;
-        return n;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t piece_;
-    std::size_t at_ = 0;
-};
+using PieceSource = test::TextSource;
 
 // Everything the list stream gives over a source, as the command line reads it.
 std::string Drained(ByteSource& source)

@@ -8,6 +8,7 @@
 #include "calc/lists/list_report.h"
 #include "calc/lists/list_stream.h"
 #include "calc/lists/text_readings.h"
+#include "calc/testing/text_source.h"
 #include "ui/desktop/palette_colours.h"
 #include "ui/views/centroid_view.h"
 #include "ui/views/inertia_page.h"
@@ -88,21 +89,7 @@ QStringList Figures(const QString& page)
     return figures;
 }
 
-class TextSource final : public ByteSource {
-public:
-    explicit TextSource(std::string text) : text_(std::move(text)) {}
-    std::size_t Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t n = std::min(size, text_.size() - at_);
-        std::memcpy(buffer, text_.data() + at_, n);
-        at_ += n;
-        return n;
-    }
-
-private:
-    std::string text_;
-    std::size_t at_ = 0;
-};
+using orvikal::test::TextSource;
 
 // What `orvikal --centroid --inertia` prints after the centroid's fields for
 // a list file with these bytes, by the command line's own steps.
@@ -162,7 +149,7 @@ bool ColourNear(const QImage& picture, QPointF at, const QColor& colour)
 
 }  // namespace
 
-class CentroidInertiaTest : public test::WindowTest {
+class CentroidInertiaTest : public ui::test::WindowTest {
     Q_OBJECT
 
 private:
