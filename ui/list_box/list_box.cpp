@@ -5,6 +5,7 @@
 
 #include "calc/lists/table_reading.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -263,9 +264,17 @@ void ListBox::Mend(int from, int /*removed*/, int added)
         return;
     }
     mending_ = true;
+    // Mending sets the seams of the blocks around the change and may merge
+    // empty pieces into their neighbours, which reach one block further:
+    // outside these the text and its seams stay as they are.
+    const int firstNumber = first.blockNumber();
+    const int head = document.findBlockByNumber(std::max(firstNumber - 3, 0)).position();
+    const QTextBlock after = document.findBlockByNumber(std::min(last.blockNumber() + 2, document.blockCount() - 1));
+    const int tail = document.characterCount() - (after.position() + after.length() - 1);
+    const bool told = QAccessible::isActive();
+    const QString before = told ? LogicalText(head, document.characterCount() - tail) : QString();
     QTextCursor cursor(&document);
     cursor.joinPreviousEditBlock();
-    const int firstNumber = first.blockNumber();
     AgreeWithNeighbours(cursor, first);
     const int lastNumber = document.findBlock(from + added).blockNumber();
     for (QTextBlock block = document.findBlockByNumber(firstNumber + 1);
@@ -279,6 +288,12 @@ void ListBox::Mend(int from, int /*removed*/, int added)
     }
     cursor.endEditBlock();
     mending_ = false;
+    if (told) {
+        const QString now = LogicalText(head, document.characterCount() - tail);
+        if (now != before) {
+            emit seamsMended(LogicalPosition(head), before, now);
+        }
+    }
 }
 
 QString ListBox::LogicalText() const

@@ -118,10 +118,19 @@ public:
     static std::uint64_t Conversions();
     static void CountConversion();
 
+    // True while the box moves its seams to where an edit left them belong;
+    // the logical text does not change then.
+    bool Mending() const { return mending_; }
+
 signals:
     // A zero character that came in was left out (kZeroLeftOut), after the
     // edit that left it out.
     void zeroLeftOut();
+    // Mending changed what a reader is told of, between two stretches it
+    // left alone: `before` became `after` at logical offset `at`. Sent only
+    // while assistive technology listens, whose change notices from Qt name
+    // no seam that mending moves.
+    void seamsMended(int at, const QString& before, const QString& after);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

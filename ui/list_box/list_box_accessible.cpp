@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 
 namespace orvikal::ui {
 
@@ -34,12 +36,12 @@ Segment LineAround(const QString& text, int offset)
 QTextBoundaryFinder::BoundaryType FinderType(QAccessible::TextBoundaryType type)
 {
     switch (type) {
-    case QAccessible::WordBoundary:
-        return QTextBoundaryFinder::Word;
-    case QAccessible::SentenceBoundary:
-        return QTextBoundaryFinder::Sentence;
-    default:
-        return QTextBoundaryFinder::Grapheme;
+        case QAccessible::WordBoundary:
+            return QTextBoundaryFinder::Word;
+        case QAccessible::SentenceBoundary:
+            return QTextBoundaryFinder::Sentence;
+        default:
+            return QTextBoundaryFinder::Grapheme;
     }
 }
 
@@ -285,13 +287,247 @@ private:
     ListBox& Box() const { return *static_cast<ListBox*>(widget()); }
 };
 
+// How many logical characters a box held when a reader was last told of a
+// change. Qt's notice of a removal counts the document's characters, seams
+// among them, and by then they are gone: the logical count removed follows
+// from the difference. A child of the box, so that it lives exactly as long,
+// kept up to date on every change whether a reader listens or not.
+class ToldLength final : public QObject {
+    Q_OBJECT
+public:
+    explicit ToldLength(ListBox& box) : QObject(&box), box_(box), length_(LogicalCount(box))
+    {
+        // Connected after Qt's own text control, so that a notice of a
+        // change still finds the length from before it.
+        connect(box.document(), &QTextDocument::contentsChange, this, &ToldLength::Changed);
+        connect(&box, &QPlainTextEdit::cursorPositionChanged, this, &ToldLength::TellCaret);
+        connect(&box, &ListBox::seamsMended, this, &ToldLength::TellMended);
+    }
+
+    static ToldLength& Of(ListBox& box)
+    {
+        auto* told = box.findChild<ToldLength*>(QString(), Qt::FindDirectChildrenOnly);
+        return told != nullptr ? *told : *new ToldLength(box);
+    }
+
+    // By how many logical characters the last change grew the box.
+    int Growth()
+    {
+        const int now = LogicalCount(box_);
+        const int growth = now - length_;
+        length_ = now;
+        return growth;
+    }
+
+    // A reader was told the caret is at `caret`.
+    void ToldCaret(int caret) { caret_ = caret; }
+
+private:
+    static int LogicalCount(const ListBox& box) { return box.LogicalPosition(box.document()->characterCount() - 1); }
+
+    void Changed();
+    void TellCaret();
+    void TellCaretNow();
+
+    // Only the part that differs, so that a reader says no more than changed.
+    void TellMended(int at, const QString& before, const QString& after);
+
+    ListBox& box_;
+    int length_;
+    int caret_ = -1;
+    bool caretDue_ = false;
+};
+
+void PassOn(QAccessibleEvent* event);
+
+void ToldLength::TellMended(int at, const QString& before, const QString& after)
+{
+    length_ = LogicalCount(box_);
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype same = 0;
+    while (same < shorter && before[same] == after[same]) {
+        ++same;
+    }
+    qsizetype sameAtEnd = 0;
+    while (sameAtEnd < shorter - same && before[before.size() - 1 - sameAtEnd] == after[after.size() - 1 - sameAtEnd]) {
+        ++sameAtEnd;
+    }
+    const auto removed = static_cast<int>(before.size() - same - sameAtEnd);
+    const QString inserted = after.mid(same, after.size() - same - sameAtEnd);
+    const int position = at + static_cast<int>(same);
+    if (removed == 0) {
+        QAccessibleTextInsertEvent notice(&box_, position, inserted);
+        PassOn(&notice);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent notice(&box_, position, before.mid(same, removed));
+        PassOn(&notice);
+    } else {
+        QAccessibleTextUpdateEvent notice(&box_, position, before.mid(same, removed), inserted);
+        PassOn(&notice);
+    }
+}
+
+void ToldLength::Changed()
+{
+    length_ = LogicalCount(box_);
+    TellCaret();
+}
+
+// Qt tells of the caret as it moves, in the middle of an edit or an undo
+// whose seams are not yet where they belong, and not of every move the box
+// makes itself: once the edit is done, where the caret has come to rest.
+void ToldLength::TellCaret()
+{
+    if (caretDue_ || !QAccessible::isActive()) {
+        return;
+    }
+    caretDue_ = true;
+    QMetaObject::invokeMethod(this, &ToldLength::TellCaretNow, Qt::QueuedConnection);
+}
+
+void ToldLength::TellCaretNow()
+{
+    caretDue_ = false;
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    const int caret = box_.LogicalPosition(box_.textCursor().position());
+    if (caret != caret_) {
+        caret_ = caret;
+        QAccessibleTextCursorEvent notice(&box_, caret);
+        PassOn(&notice);
+    }
+}
+
 QAccessibleInterface* ListBoxFactory(const QString& /*className*/, QObject* object)
 {
     auto* box = qobject_cast<ListBox*>(object);
     if (box == nullptr) {
         return nullptr;
     }
+    ToldLength::Of(*box);
     return new ListBoxAccessible(box);
+}
+
+// Qt's text control tells a reader of caret moves, selections and edits in
+// document positions, where every seam is a character and each paragraph
+// break a U+2029; the reader asks in the box's logical offsets. Each notice
+// about a list box is told again in those terms before it goes on, to the
+// handler that was there before (a test's recorder) or to the platform.
+QAccessible::UpdateHandler nextHandler = nullptr;
+
+void RestateNotice(QAccessibleEvent* event);
+
+void PassOn(QAccessibleEvent* event)
+{
+    if (nextHandler != nullptr) {
+        nextHandler(event);
+        return;
+    }
+    // With no handler installed Qt hands a notice to the platform itself:
+    // out of the way for this one.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&RestateNotice);
+}
+
+// Where a change began and how many document characters it put in.
+struct Change {
+    int position = 0;
+    int added = 0;
+    bool removed = false;
+};
+
+Change ChangeOf(const QAccessibleEvent& event)
+{
+    switch (event.type()) {
+        case QAccessible::TextInserted: {
+            const auto& inserted = static_cast<const QAccessibleTextInsertEvent&>(event);
+            return {inserted.changePosition(), static_cast<int>(inserted.textInserted().size()), false};
+        }
+        case QAccessible::TextRemoved:
+            return {static_cast<const QAccessibleTextRemoveEvent&>(event).changePosition(), 0, true};
+        default: {
+            const auto& updated = static_cast<const QAccessibleTextUpdateEvent&>(event);
+            return {updated.changePosition(), static_cast<int>(updated.textInserted().size()), true};
+        }
+    }
+}
+
+// An edit in logical terms, or none where a reader would see no change.
+// A removal or a change of format at a paragraph's start may have turned
+// the break before it into a seam or back (the paragraph kept another's
+// format), so that break is told as part of the change; an insertion never
+// changes a paragraph's format.
+std::unique_ptr<QAccessibleEvent> RestatedEdit(ListBox& box, const QAccessibleEvent& event)
+{
+    // What mending changes the box tells itself, as it knows the text before.
+    if (box.Mending()) {
+        return nullptr;
+    }
+    const QTextDocument& document = *box.document();
+    Change change = ChangeOf(event);
+    const int end = std::min(change.position + change.added, document.characterCount() - 1);
+    if (change.removed && change.position > 0 && document.findBlock(change.position).position() == change.position) {
+        --change.position;
+    }
+    const QString text = end > change.position ? box.LogicalText(change.position, end) : QString();
+    const int growth = ToldLength::Of(box).Growth();
+    const int removed = std::max(static_cast<int>(text.size()) - growth, 0);
+    const int at = box.LogicalPosition(change.position);
+    if (removed == 0) {
+        return text.isEmpty() ? nullptr : std::make_unique<QAccessibleTextInsertEvent>(&box, at, text);
+    }
+    if (text.isEmpty()) {
+        return std::make_unique<QAccessibleTextRemoveEvent>(&box, at, QString(removed, u' '));
+    }
+    return std::make_unique<QAccessibleTextUpdateEvent>(&box, at, QString(removed, u' '), text);
+}
+
+// The notice in logical terms; null for one that is not to be told.
+std::unique_ptr<QAccessibleEvent> Restated(ListBox& box, const QAccessibleEvent& event)
+{
+    const auto logical = [&box](int position) { return position < 0 ? position : box.LogicalPosition(position); };
+    switch (event.type()) {
+        case QAccessible::TextCaretMoved: {
+            const int caret = logical(static_cast<const QAccessibleTextCursorEvent&>(event).cursorPosition());
+            ToldLength::Of(box).ToldCaret(caret);
+            return std::make_unique<QAccessibleTextCursorEvent>(&box, caret);
+        }
+        case QAccessible::TextSelectionChanged: {
+            const auto& selected = static_cast<const QAccessibleTextSelectionEvent&>(event);
+            auto restated = std::make_unique<QAccessibleTextSelectionEvent>(&box, logical(selected.selectionStart()),
+                                                                            logical(selected.selectionEnd()));
+            restated->setCursorPosition(logical(selected.cursorPosition()));
+            ToldLength::Of(box).ToldCaret(restated->cursorPosition());
+            return restated;
+        }
+        default:
+            return RestatedEdit(box, event);
+    }
+}
+
+bool IsTextNotice(QAccessible::Event type)
+{
+    return type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged ||
+           type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated;
+}
+
+void RestateNotice(QAccessibleEvent* event)
+{
+    auto* box = qobject_cast<ListBox*>(event->object());
+    if (box == nullptr || !IsTextNotice(event->type())) {
+        PassOn(event);
+        return;
+    }
+    // Qt calls this inside its own frames, where nothing may be thrown: a
+    // notice that cannot be told again for want of memory is not told.
+    try {
+        if (const std::unique_ptr<QAccessibleEvent> restated = Restated(*box, *event)) {
+            PassOn(restated.get());
+        }
+    } catch (...) {  // NOLINT(bugprone-empty-catch): see above
+    }
 }
 
 }  // namespace
@@ -299,6 +535,9 @@ QAccessibleInterface* ListBoxFactory(const QString& /*className*/, QObject* obje
 void InstallListBoxAccessible()
 {
     QAccessible::installFactory(&ListBoxFactory);
+    nextHandler = QAccessible::installUpdateHandler(&RestateNotice);
 }
 
 }  // namespace orvikal::ui
+
+#include "list_box_accessible.moc"

@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -16,7 +18,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
+#include <vector>
 
 using namespace orvikal::ui;
 
@@ -60,9 +64,8 @@ public:
     // and the zero character a list file cannot keep.
     QString Insertion()
     {
-        static const QString kExtras[] = {
-            QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QString(QChar::LineSeparator),
-            QString(QChar(u'\0'))};
+        static const QString kExtras[] = {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
+                                          QString(QChar::LineSeparator), QString(QChar(u'\0'))};
         QString text;
         for (int n = 1 + Below(12); n > 0; --n) {
             if (Below(4) == 0) {
@@ -121,101 +124,304 @@ void OverRandomLists(unsigned seed, Check check)
     }
 }
 
+// What a screen reader was told of a list box, as the platform would get it.
+struct Notice {
+    QAccessible::Event type = QAccessible::InvalidEvent;
+    int position = 0;
+    int removed = 0;
+    QString inserted;
+    int cursor = 0;
+    int selectionStart = 0;
+    int selectionEnd = 0;
+};
+
+std::vector<Notice>& Notices()
+{
+    static std::vector<Notice> notices;
+    return notices;
+}
+
+// Installed before any list box, so the box's own handler passes its notices
+// on to this instead of the platform.
+void RecordNotice(QAccessibleEvent* event)
+{
+    if (qobject_cast<ListBox*>(event->object()) == nullptr) {
+        return;
+    }
+    Notice notice;
+    notice.type = event->type();
+    switch (event->type()) {
+        case QAccessible::TextInserted: {
+            const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            notice.position = inserted->changePosition();
+            notice.inserted = inserted->textInserted();
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+            notice.position = removed->changePosition();
+            notice.removed = static_cast<int>(removed->textRemoved().size());
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
+            notice.position = updated->changePosition();
+            notice.removed = static_cast<int>(updated->textRemoved().size());
+            notice.inserted = updated->textInserted();
+            break;
+        }
+        case QAccessible::TextSelectionChanged: {
+            const auto* selected = static_cast<QAccessibleTextSelectionEvent*>(event);
+            notice.selectionStart = selected->selectionStart();
+            notice.selectionEnd = selected->selectionEnd();
+            notice.cursor = selected->cursorPosition();
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            notice.cursor = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+            break;
+        default:
+            return;
+    }
+    Notices().push_back(notice);
+}
+
+// A reader's copy of the text, kept by the notices alone: false when a
+// notice points outside it.
+bool Replay(QString& text, const Notice& notice)
+{
+    const bool edit = notice.type == QAccessible::TextInserted || notice.type == QAccessible::TextRemoved ||
+                      notice.type == QAccessible::TextUpdated;
+    if (!edit) {
+        return true;
+    }
+    if (notice.position < 0 || notice.position + notice.removed > text.size()) {
+        return false;
+    }
+    text.replace(notice.position, notice.removed, notice.inserted);
+    return true;
+}
+
+// Typing as a keyboard does, for characters QTest cannot name as keys.
+void Type(ListBox& box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&box, &release);
+    }
+}
+
+// One edit as a user makes it with keys, the mouse-free way a reader's user
+// does: typing, breaks, deletions by character, word and line, selections
+// by keys, paste, undo and redo, caret moves.
+void EditByKeys(ListBox& box, Random& random)
+{
+    const int kind = random.Below(14);
+    switch (kind) {
+        case 0:
+        case 1:
+            Type(box, random.Line(3));
+            break;
+        case 2:
+            QTest::keyClick(&box, Qt::Key_Return);
+            break;
+        case 3:
+            QTest::keyClick(&box, Qt::Key_Backspace, random.Below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier);
+            break;
+        case 4:
+            QTest::keyClick(&box, Qt::Key_Delete, random.Below(3) == 0 ? Qt::ControlModifier : Qt::NoModifier);
+            break;
+        case 5:
+            QTest::keyClick(&box, Qt::Key_K, Qt::ControlModifier);
+            break;
+        case 6:
+            for (int n = 1 + random.Below(3 * kShortPiece); n > 0; --n) {
+                QTest::keyClick(&box, random.Below(2) == 0 ? Qt::Key_Left : Qt::Key_Right, Qt::ShiftModifier);
+            }
+            break;
+        case 7:
+            QApplication::clipboard()->setText(random.Insertion());
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case 8:
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case 9:
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case 10:
+            QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+            break;
+        case 11: {
+            static const Qt::Key kMoves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                             Qt::Key_Down, Qt::Key_Home,  Qt::Key_End};
+            for (int n = 1 + random.Below(kShortPiece); n > 0; --n) {
+                QTest::keyClick(&box, kMoves[random.Below(std::size(kMoves))]);
+            }
+            break;
+        }
+        case 12:
+            QTest::keyClick(&box, random.Below(2) == 0 ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
+            break;
+        default:
+            Type(box, QString(1, kAlphabet[random.Below(static_cast<int>(kAlphabet.size()))]));
+            break;
+    }
+}
+
 }  // namespace
 
 class ListBoxAccessibleTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QAccessible::setActive(true); }
+    void initTestCase()
+    {
+        QAccessible::installUpdateHandler(&RecordNotice);
+        QAccessible::setActive(true);
+    }
+
+    // A reader keeps its own copy of the text from the change notices and
+    // follows the caret by them: both must count no seam, whatever the edit.
+    void changeNoticesCountNoSeam()
+    {
+        // Qt sends notices only while a reader listens, which only a desktop
+        // session's accessibility bus gives (ui.list_box_accessible_atspi).
+        const bool expected = qEnvironmentVariableIsSet("ORVIKAL_READER_EXPECTED");
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, expected ? 10'000 : 0)) {
+            QVERIFY2(!expected, "the accessibility bus never answered");
+            QSKIP("no accessibility bus: no reader to tell");
+        }
+        constexpr int kSteps = 1500;
+        Random random(kSeed + 6);
+        ListBox box(nullptr, kShortPiece);
+        box.resize(300, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        int edits = 0;
+        int seamsSeen = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            if (step % 100 == 0) {
+                box.SetList(random.List());
+                QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+            }
+            QString told = box.LogicalText();
+            Notices().clear();
+            EditByKeys(box, random);
+            // The caret is told once the edit is done.
+            QCoreApplication::processEvents();
+            std::optional<int> caret;
+            for (const Notice& notice : Notices()) {
+                QVERIFY2(Replay(told, notice),
+                         qPrintable(QStringLiteral("step %1: a notice outside the text").arg(step)));
+                edits += notice.type == QAccessible::TextCaretMoved ? 0 : 1;
+                if (notice.type == QAccessible::TextCaretMoved || notice.type == QAccessible::TextSelectionChanged) {
+                    caret = notice.cursor;
+                }
+                if (notice.type == QAccessible::TextSelectionChanged) {
+                    QVERIFY(notice.selectionStart >= 0 && notice.selectionEnd <= told.size());
+                }
+            }
+            QCOMPARE(told, box.LogicalText());
+            if (caret) {
+                QCOMPARE(*caret, box.LogicalPosition(box.textCursor().position()));
+            }
+            seamsSeen += static_cast<int>(SeamOffsets(box).size());
+        }
+        // The lists were pieced, and the edits were told.
+        QVERIFY(seamsSeen > kSteps);
+        QVERIFY(edits > kSteps / 4);
+    }
 
     void seamsAreNoCharacterToAReader()
     {
         int seams = 0;
-        OverRandomLists(kSeed, [&seams](ListBox& box, const QString& model, QAccessibleTextInterface& text,
-                                        Random& random) {
-            seams += static_cast<int>(SeamOffsets(box).size());
-            QCOMPARE(text.characterCount(), model.size());
-            QCOMPARE(text.text(0, static_cast<int>(model.size())), model);
-            QCOMPARE(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Value), model);
-            for (int probe = 0; probe < 50; ++probe) {
-                const int a = random.Below(static_cast<int>(model.size()) + 1);
-                const int b = a + random.Below(static_cast<int>(model.size()) - a + 1);
-                QCOMPARE(text.text(a, b), model.mid(a, b - a));
-            }
-            for (int i = 0; i < model.size(); ++i) {
-                int start = -1;
-                int end = -1;
-                QCOMPARE(text.textAtOffset(i, QAccessible::CharBoundary, &start, &end), model.mid(i, 1));
-                QCOMPARE(start, i);
-                QCOMPARE(end, i + 1);
-            }
-        });
+        OverRandomLists(
+            kSeed, [&seams](ListBox& box, const QString& model, QAccessibleTextInterface& text, Random& random) {
+                seams += static_cast<int>(SeamOffsets(box).size());
+                QCOMPARE(text.characterCount(), model.size());
+                QCOMPARE(text.text(0, static_cast<int>(model.size())), model);
+                QCOMPARE(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Value), model);
+                for (int probe = 0; probe < 50; ++probe) {
+                    const int a = random.Below(static_cast<int>(model.size()) + 1);
+                    const int b = a + random.Below(static_cast<int>(model.size()) - a + 1);
+                    QCOMPARE(text.text(a, b), model.mid(a, b - a));
+                }
+                for (int i = 0; i < model.size(); ++i) {
+                    int start = -1;
+                    int end = -1;
+                    QCOMPARE(text.textAtOffset(i, QAccessible::CharBoundary, &start, &end), model.mid(i, 1));
+                    QCOMPARE(start, i);
+                    QCOMPARE(end, i + 1);
+                }
+            });
         QVERIFY(seams > kLists);
     }
 
     void caretAndSelectionOffsetsSkipSeams()
     {
-        OverRandomLists(kSeed + 1, [](ListBox& box, const QString& model, QAccessibleTextInterface& text,
-                                         Random& random) {
-            QList<int> offsets = SeamOffsets(box);
-            for (const int seam : SeamOffsets(box)) {
-                offsets << seam - 1 << seam + 1;
-            }
-            for (int probe = 0; probe < 20; ++probe) {
-                offsets << random.Below(static_cast<int>(model.size()) + 1);
-            }
-            for (const int offset : offsets) {
-                text.setCursorPosition(offset);
-                QCOMPARE(text.cursorPosition(), offset);
-                QCOMPARE(box.LogicalPosition(box.textCursor().position()), offset);
-                QCOMPARE(text.selectionCount(), 0);
-                const int other = random.Below(static_cast<int>(model.size()) + 1);
-                text.setSelection(0, offset, other);
-                int start = -1;
-                int end = -1;
-                text.selection(0, &start, &end);
-                QCOMPARE(text.selectionCount(), offset == other ? 0 : 1);
-                if (offset != other) {
-                    QCOMPARE(start, std::min(offset, other));
-                    QCOMPARE(end, std::max(offset, other));
-                    // What the reader selected is what a copy carries.
-                    const std::unique_ptr<QMimeData> copy(box.createMimeDataFromSelection());
-                    QCOMPARE(copy->text(), model.mid(start, end - start));
-                }
-                QCOMPARE(text.cursorPosition(), other);
-                text.removeSelection(0);
-                QCOMPARE(text.selectionCount(), 0);
-            }
-        });
+        OverRandomLists(kSeed + 1,
+                        [](ListBox& box, const QString& model, QAccessibleTextInterface& text, Random& random) {
+                            QList<int> offsets = SeamOffsets(box);
+                            for (const int seam : SeamOffsets(box)) {
+                                offsets << seam - 1 << seam + 1;
+                            }
+                            for (int probe = 0; probe < 20; ++probe) {
+                                offsets << random.Below(static_cast<int>(model.size()) + 1);
+                            }
+                            for (const int offset : offsets) {
+                                text.setCursorPosition(offset);
+                                QCOMPARE(text.cursorPosition(), offset);
+                                QCOMPARE(box.LogicalPosition(box.textCursor().position()), offset);
+                                QCOMPARE(text.selectionCount(), 0);
+                                const int other = random.Below(static_cast<int>(model.size()) + 1);
+                                text.setSelection(0, offset, other);
+                                int start = -1;
+                                int end = -1;
+                                text.selection(0, &start, &end);
+                                QCOMPARE(text.selectionCount(), offset == other ? 0 : 1);
+                                if (offset != other) {
+                                    QCOMPARE(start, std::min(offset, other));
+                                    QCOMPARE(end, std::max(offset, other));
+                                    // What the reader selected is what a copy carries.
+                                    const std::unique_ptr<QMimeData> copy(box.createMimeDataFromSelection());
+                                    QCOMPARE(copy->text(), model.mid(start, end - start));
+                                }
+                                QCOMPARE(text.cursorPosition(), other);
+                                text.removeSelection(0);
+                                QCOMPARE(text.selectionCount(), 0);
+                            }
+                        });
     }
 
     void longLineIsOneLineToAReader()
     {
-        OverRandomLists(kSeed + 2, [](ListBox& /*box*/, const QString& model, QAccessibleTextInterface& text,
-                                         Random& /*random*/) {
-            const QStringList lines = model.split(u'\n');
-            // A reader asks at every caret move: the list is never read whole for it.
-            const std::uint64_t conversions = ListBox::Conversions();
-            int lineStart = 0;
-            for (int number = 0; number < lines.size(); ++number) {
-                const QString& line = lines[number];
-                const int lineEnd = lineStart + static_cast<int>(line.size());
-                for (int offset = lineStart; offset <= lineEnd; ++offset) {
-                    int start = -1;
-                    int end = -1;
-                    QCOMPARE(text.textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
-                    QCOMPARE(start, lineStart);
-                    QCOMPARE(end, lineEnd);
-                    const QString before = text.textBeforeOffset(offset, QAccessible::LineBoundary, &start, &end);
-                    QCOMPARE(before, number == 0 ? QString() : lines[number - 1]);
-                    const QString after = text.textAfterOffset(offset, QAccessible::LineBoundary, &start, &end);
-                    QCOMPARE(after, number + 1 == lines.size() ? QString() : lines[number + 1]);
+        OverRandomLists(
+            kSeed + 2, [](ListBox& /*box*/, const QString& model, QAccessibleTextInterface& text, Random& /*random*/) {
+                const QStringList lines = model.split(u'\n');
+                // A reader asks at every caret move: the list is never read whole for it.
+                const std::uint64_t conversions = ListBox::Conversions();
+                int lineStart = 0;
+                for (int number = 0; number < lines.size(); ++number) {
+                    const QString& line = lines[number];
+                    const int lineEnd = lineStart + static_cast<int>(line.size());
+                    for (int offset = lineStart; offset <= lineEnd; ++offset) {
+                        int start = -1;
+                        int end = -1;
+                        QCOMPARE(text.textAtOffset(offset, QAccessible::LineBoundary, &start, &end), line);
+                        QCOMPARE(start, lineStart);
+                        QCOMPARE(end, lineEnd);
+                        const QString before = text.textBeforeOffset(offset, QAccessible::LineBoundary, &start, &end);
+                        QCOMPARE(before, number == 0 ? QString() : lines[number - 1]);
+                        const QString after = text.textAfterOffset(offset, QAccessible::LineBoundary, &start, &end);
+                        QCOMPARE(after, number + 1 == lines.size() ? QString() : lines[number + 1]);
+                    }
+                    lineStart = lineEnd + 1;
                 }
-                lineStart = lineEnd + 1;
-            }
-            QCOMPARE(ListBox::Conversions(), conversions);
-        });
+                QCOMPARE(ListBox::Conversions(), conversions);
+            });
     }
 
     // A long list shares paragraphs among many lines, parted inside by the
@@ -266,20 +472,20 @@ private slots:
                 const int b = a + random.Below(std::min(static_cast<int>(model.size()) - a, 3 * int{kShortPiece}) + 1);
                 const QString insertion = random.Insertion();
                 switch (random.Below(3)) {
-                case 0:
-                    editable->insertText(a, insertion);
-                    model.insert(a, AsKept(insertion));
-                    zerosSent += insertion.contains(QChar(u'\0')) ? 1 : 0;
-                    break;
-                case 1:
-                    editable->deleteText(a, b);
-                    model.remove(a, b - a);
-                    break;
-                default:
-                    editable->replaceText(a, b, insertion);
-                    model.replace(a, b - a, AsKept(insertion));
-                    zerosSent += insertion.contains(QChar(u'\0')) ? 1 : 0;
-                    break;
+                    case 0:
+                        editable->insertText(a, insertion);
+                        model.insert(a, AsKept(insertion));
+                        zerosSent += insertion.contains(QChar(u'\0')) ? 1 : 0;
+                        break;
+                    case 1:
+                        editable->deleteText(a, b);
+                        model.remove(a, b - a);
+                        break;
+                    default:
+                        editable->replaceText(a, b, insertion);
+                        model.replace(a, b - a, AsKept(insertion));
+                        zerosSent += insertion.contains(QChar(u'\0')) ? 1 : 0;
+                        break;
                 }
                 QCOMPARE(box.LogicalText(), model);
                 QCOMPARE(TextOf(box).characterCount(), model.size());
