@@ -115,14 +115,22 @@ void TFrmMain::Save(ListGroup group)
     });
 }
 
-void TFrmMain::Load(ListGroup group)
+std::optional<QString> TFrmMain::FileToOpen()
 {
     const std::optional<FileDialogState> chosen = files_.GetOpenFileName(this, openDlg_);
     if (!chosen) {
-        return;
+        return std::nullopt;
     }
+    // Remembered before the step, so a failed load still offers the name.
     openDlg_ = *chosen;
-    LoadFile(group, chosen->fileName);
+    return chosen->fileName;
+}
+
+void TFrmMain::Load(ListGroup group)
+{
+    if (const std::optional<QString> fileName = FileToOpen()) {
+        LoadFile(group, *fileName);
+    }
 }
 
 void TFrmMain::LoadFile(std::optional<ListGroup> group, const QString& fileName)

@@ -255,6 +255,9 @@ private:
     void Clear(ListGroup group);
     void Save(ListGroup group);
     void Load(ListGroup group);
+    // The shared open dialog, offering what it remembers; the file chosen,
+    // which it remembers from then on, or nothing when the user cancelled.
+    std::optional<QString> FileToOpen();
     // The load step of a chosen file into the group's list box; without a
     // group, into the list the lines it reads fit (AskGroupFor where they do
     // not tell), so the file is read once for both.
