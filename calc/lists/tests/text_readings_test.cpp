@@ -35,6 +35,16 @@ Outcome InParallel(const std::string& text, unsigned threads,
     return Capture<Record>([&](Record& record, std::uint64_t&) { return calculate(text, record, threads); });
 }
 
+// A press's run on `threads`, handing back into `reading`.
+template <typename Record, typename Reading>
+Outcome PressedOn(const std::string& text, unsigned threads, Reading& reading,
+                  ListFailure (*calculate)(std::string_view, Record&, const TextReadOptions&, Reading&))
+{
+    return Capture<Record>([&](Record& record, std::uint64_t&) {
+        return calculate(text, record, TextReadOptions{threads, {}}, reading);
+    });
+}
+
 // Long enough to be cut into pieces, with a fault or an odd line at the end.
 std::string LongText(std::mt19937_64& rng, std::size_t lines, const std::string& tail)
 {
@@ -145,8 +155,6 @@ TEST(ListOfText, ReadingsAreThoseOfTheLineList)
         const LineList lines = ListLines(text);
         const Outcome torqueAlone = Pressed<DintSumRecord>(text, &DintSum);
         const Outcome centroidAlone = Pressed<CentroidRecord>(text, &Centroid);
-        const std::size_t torquesPartRead = CountPartReadPlainly(lines, ListPattern::Torque);
-        const std::size_t pointsPartRead = CountPartReadPlainly(lines, ListPattern::PointMass);
         for (const unsigned threads : {1U, 3U, 8U}) {
             const std::string what = text.substr(0, 20) + ", " + std::to_string(threads) + " threads";
             TorqueReading torque;
@@ -154,17 +162,11 @@ TEST(ListOfText, ReadingsAreThoseOfTheLineList)
             torque.takeTorques = [&](const double* values, std::size_t count) {
                 torques = TorqueReadingsOf(values, count, torque.partRead);
             };
-            EXPECT_EQ(Capture<DintSumRecord>([&](DintSumRecord& record, std::uint64_t&) {
-                          return DintSumOfText(text, record, TextReadOptions{threads, {}}, torque);
-                      }),
-                      torqueAlone)
-                << what;
-            EXPECT_EQ(torque.partRead, torquesPartRead) << what;
+            EXPECT_EQ(PressedOn(text, threads, torque, &DintSumOfText), torqueAlone) << what;
+            EXPECT_EQ(torque.partRead, CountPartReadPlainly(lines, ListPattern::Torque)) << what;
             ASSERT_EQ(torques.has_value(), Succeeded(torqueAlone)) << what;
             if (torques) {
-                const TorqueReadings reference = ReadTorques(lines);
-                EXPECT_EQ(torques->partRead, reference.partRead) << what;
-                EXPECT_EQ(TorqueBits(*torques), TorqueBits(reference)) << what;
+                EXPECT_EQ(TorqueBits(*torques), TorqueBits(ReadTorques(lines))) << what;
             }
 
             CentroidReading centroid;
@@ -175,17 +177,11 @@ TEST(ListOfText, ReadingsAreThoseOfTheLineList)
                     points->push_back(columns.At(i));
                 }
             };
-            EXPECT_EQ(Capture<CentroidRecord>([&](CentroidRecord& record, std::uint64_t&) {
-                          return CentroidOfText(text, record, TextReadOptions{threads, {}}, centroid);
-                      }),
-                      centroidAlone)
-                << what;
-            EXPECT_EQ(centroid.partRead, pointsPartRead) << what;
+            EXPECT_EQ(PressedOn(text, threads, centroid, &CentroidOfText), centroidAlone) << what;
+            EXPECT_EQ(centroid.partRead, CountPartReadPlainly(lines, ListPattern::PointMass)) << what;
             ASSERT_EQ(points.has_value(), Succeeded(centroidAlone)) << what;
             if (points) {
-                const PointMassReadings reference = ReadPointMasses(lines);
-                EXPECT_EQ(centroid.partRead, reference.partRead) << what;
-                EXPECT_EQ(PointBits(*points), PointBits(reference.points)) << what;
+                EXPECT_EQ(PointBits(*points), PointBits(ReadPointMasses(lines).points)) << what;
             }
         }
     }
@@ -383,18 +379,10 @@ TEST(ListOfText, APressCountsThePartReadLinesOfTheModelAndKeepsTheSums)
         for (const unsigned threads : {1U, 3U, 8U}) {
             const std::string what = text.substr(0, 20) + ", " + std::to_string(threads) + " threads";
             TorqueReading torqueReading;
-            EXPECT_EQ(Capture<DintSumRecord>([&](DintSumRecord& record, std::uint64_t&) {
-                          return DintSumOfText(text, record, TextReadOptions{threads, {}}, torqueReading);
-                      }),
-                      torque)
-                << what;
+            EXPECT_EQ(PressedOn(text, threads, torqueReading, &DintSumOfText), torque) << what;
             EXPECT_EQ(torqueReading.partRead, CountPartReadPlainly(lines, ListPattern::Torque)) << what;
             CentroidReading centroidReading;
-            EXPECT_EQ(Capture<CentroidRecord>([&](CentroidRecord& record, std::uint64_t&) {
-                          return CentroidOfText(text, record, TextReadOptions{threads, {}}, centroidReading);
-                      }),
-                      centroid)
-                << what;
+            EXPECT_EQ(PressedOn(text, threads, centroidReading, &CentroidOfText), centroid) << what;
             EXPECT_EQ(centroidReading.partRead, CountPartReadPlainly(lines, ListPattern::PointMass)) << what;
         }
     }
