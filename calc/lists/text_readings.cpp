@@ -292,24 +292,4 @@ std::uint64_t TextReadingsSoFar()
     return textReadings.load(std::memory_order_relaxed);
 }
 
-TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads)
-{
-    PiecesOfText pieces(text, threads);
-    std::vector<double> torques(pieces.TakingPart());
-    const std::size_t partRead =
-        pieces.ReadInto(ListPattern::Torque, [&](std::size_t slot, const LineNumbers& n) { torques[slot] = n[0]; });
-    return TorqueReadingsOf(torques.data(), torques.size(), partRead);
-}
-
-PointMassReadings ReadPointMassesOfText(std::string_view text, unsigned threads)
-{
-    PiecesOfText pieces(text, threads);
-    PointMassReadings readings;
-    readings.points.resize(pieces.TakingPart());
-    readings.partRead = pieces.ReadInto(ListPattern::PointMass, [&](std::size_t slot, const LineNumbers& n) {
-        readings.points[slot] = {n[0], n[1], n[2], n[3]};
-    });
-    return readings;
-}
-
 }  // namespace orvikal

@@ -74,11 +74,4 @@ TorqueReadings TorqueReadingsOf(const double* torques, std::size_t count, std::s
 // process, by any of the readings here: a press reads its list once.
 std::uint64_t TextReadingsSoFar();
 
-// The values the torque sum and the centroid took, in list order, with the
-// lines read in part counted. Throws std::bad_alloc when the memory for them
-// cannot be had, and the torque sum's faults when its running sum faults
-// (never after a torque sum over the same text succeeded).
-TorqueReadings ReadTorquesOfText(std::string_view text, unsigned threads = 0);
-PointMassReadings ReadPointMassesOfText(std::string_view text, unsigned threads = 0);
-
 }  // namespace orvikal

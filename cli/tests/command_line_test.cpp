@@ -8,6 +8,7 @@
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 #include "calc/testing/reference_readers.h"
+#include "calc/testing/sanitizers.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,15 +143,7 @@ Expected Expect(Lines lines, const std::string& text, const QString& path)
     }
 }
 
-// Address-space limits do not hold under AddressSanitizer, which reserves
-// terabytes of shadow memory up front.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using test_support::kAddressSanitizer;
 
 const char kNoDisplayLine[] = "cannot open a display: set DISPLAY or WAYLAND_DISPLAY\n";
 

@@ -115,26 +115,66 @@ void TFrmMain::Save(ListGroup group)
     });
 }
 
-void TFrmMain::Load(ListGroup group)
+std::optional<QString> TFrmMain::FileToOpen()
 {
     const std::optional<FileDialogState> chosen = files_.GetOpenFileName(this, openDlg_);
     if (!chosen) {
-        return;
+        return std::nullopt;
     }
+    // Remembered before the step, so a failed load still offers the name.
     openDlg_ = *chosen;
-    LoadFile(group, chosen->fileName);
+    return chosen->fileName;
 }
 
-void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
+void TFrmMain::Load(ListGroup group)
 {
-    ListBox& memo = Memo(group);
+    if (const std::optional<QString> fileName = FileToOpen()) {
+        LoadFile(group, *fileName);
+    }
+}
+
+void TFrmMain::LoadFile(std::optional<ListGroup> group, const QString& fileName)
+{
     const std::string path = PathBytes(fileName);
+    const qint64 size = QFileInfo(fileName).size();
     std::size_t zeroLine = 0;
     {
-        const BusyCursor busy(QFileInfo(fileName).size());
+        std::optional<BusyCursor> busy(std::in_place, size);
         WithinListMemory([&] {
             LoadListOfferingLeftover(questions_, path, QFileInfo(fileName).fileName(), [&](LoadedList loaded) {
                 zeroLine = loaded.zeroLine;
+                const ListEncoding utf16 = Utf16KindOf(loaded.form);
+                // Decoded at most once, for the fit and for the box alike.
+                std::optional<ShownList> shown;
+                const auto decode = [&] {
+                    if (!shown) {
+                        shown = ShownText(loaded.text, utf16);
+                    }
+                    if (!shown) {
+                        ThrowCannotOpen(path,
+                                        IsUtf16(utf16) ? "not UTF-16 text" : "not text in the desktop's encoding");
+                    }
+                };
+                if (!group) {
+                    // A UTF-16 file's lines are judged by their characters,
+                    // not by the zero bytes between them.
+                    if (IsUtf16(utf16)) {
+                        decode();
+                        group = ListGroupFittingLines(shown->text.toStdString());
+                    } else {
+                        group = ListGroupFittingLines(loaded.text);
+                    }
+                    if (!group) {
+                        // The question never waits under the busy cursor.
+                        busy.reset();
+                        group = AskGroupFor(fileName);
+                        if (!group) {
+                            return;
+                        }
+                        busy.emplace(size);
+                    }
+                }
+                ListBox& memo = Memo(*group);
                 // A box that still holds this very text is left alone, its
                 // undo history, caret and modified state with it; knowing so
                 // takes no look at its text.
@@ -142,16 +182,12 @@ void TFrmMain::LoadFile(ListGroup group, const QString& fileName)
                 if (memo.HoldsLoaded(digest)) {
                     return;
                 }
-                const ListEncoding utf16 = Utf16KindOf(loaded.form);
-                std::optional<ShownList> shown = ShownText(loaded.text, utf16);
-                if (!shown) {
-                    ThrowCannotOpen(path, IsUtf16(utf16) ? "not UTF-16 text" : "not text in the desktop's encoding");
-                }
+                decode();
                 std::string().swap(loaded.text);  // its room is the box's now
-                Undo(group).Keep(Encoding(group));
-                ShowList(group, std::move(shown->text), shown->encoding);
+                Undo(*group).Keep(Encoding(*group));
+                ShowList(*group, std::move(shown->text), shown->encoding);
                 memo.MarkLoaded(digest);
-                NameList(group, *ui_, fileName);
+                NameList(*group, *ui_, fileName);
             });
         });
     }

@@ -54,12 +54,9 @@ void TFrmMain::MnuImportClick() { Import(ListGroup::Centroid); }
 
 void TFrmMain::Import(ListGroup group)
 {
-    const std::optional<FileDialogState> chosen = files_.GetOpenFileName(this, openDlg_);
-    if (!chosen) {
-        return;
+    if (const std::optional<QString> fileName = FileToOpen()) {
+        ImportFile(group, *fileName);
     }
-    openDlg_ = *chosen;
-    ImportFile(group, chosen->fileName);
 }
 
 void TFrmMain::ImportFile(ListGroup group, const QString& fileName)

@@ -1,17 +1,13 @@
 #include "ui/window/main_window.h"
 
-#include "calc/files/list_load.h"
 #include "calc/lists/list_lines.h"
 #include "calc/lists/parallel_for.h"
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
-#include "ui/desktop/busy_cursor.h"
 #include "ui/desktop/exception_guard.h"
 #include "ui/desktop/fonts.h"
 #include "ui/desktop/program_identity.h"
 #include "ui/desktop/screen_fit.h"
-#include "ui/list_box/list_memory.h"
-#include "ui/list_box/list_text.h"
 #include "ui/locale/decimal_symbol.h"
 #include "ui/window/about_box.h"
 #include "ui/window/auto_select.h"
@@ -630,35 +626,12 @@ void TFrmMain::NameBoxesUniquely()
 void TFrmMain::OpenListFiles(const QStringList& fileNames)
 {
     for (const QString& fileName : fileNames) {
-        RunGuarded(messages_, [&] {
-            if (const std::optional<ListGroup> group = GroupForFile(fileName)) {
-                LoadFile(*group, fileName);
-            }
-        });
+        RunGuarded(messages_, [&] { LoadFile(std::nullopt, fileName); });
     }
 }
 
-std::optional<ListGroup> TFrmMain::GroupForFile(const QString& fileName)
+std::optional<ListGroup> TFrmMain::AskGroupFor(const QString& fileName)
 {
-    std::optional<ListGroup> fits;
-    {
-        const BusyCursor busy(QFileInfo(fileName).size());
-        WithinListMemory([&] {
-            const LoadedList loaded = LoadList(PathBytes(fileName));
-            if (loaded.form.layout == TextLayout::Bytes) {
-                fits = ListGroupFittingLines(loaded.text);
-                return;
-            }
-            // A UTF-16 file's lines are judged by their characters, not by
-            // the zero bytes between them.
-            if (const std::optional<ShownList> shown = ShownText(loaded.text, Utf16KindOf(loaded.form))) {
-                fits = ListGroupFittingLines(shown->text.toStdString());
-            }
-        });
-        if (fits) {
-            return fits;
-        }
-    }
     const QString torque = SpokenCaption(ui_->GrpDintJuSum->title());
     const QString centroid = SpokenCaption(ui_->GrpMArray->title());
     const Question question{QStringLiteral("文件%1的行不能说明它属于哪个列表。\n装入到“%2”还是“%3”？\n"

@@ -224,8 +224,9 @@ private:
     // Where two boxes would be heard by the same name, each is named with its
     // group's caption in front.
     void NameBoxesUniquely();
-    // The group a file goes into: from its lines, or from the user.
-    std::optional<ListGroup> GroupForFile(const QString& fileName);
+    // The group a file whose lines do not tell goes into, from the user;
+    // nothing when the user cancels.
+    std::optional<ListGroup> AskGroupFor(const QString& fileName);
     // The screen whose changes of size and scale the fit follows from now on.
     void FollowScreen(QScreen* screen);
     // The fit to the screen again: the window has moved to another screen, or
@@ -254,8 +255,13 @@ private:
     void Clear(ListGroup group);
     void Save(ListGroup group);
     void Load(ListGroup group);
-    // The load step of a chosen file into the group's list box.
-    void LoadFile(ListGroup group, const QString& fileName);
+    // The shared open dialog, offering what it remembers; the file chosen,
+    // which it remembers from then on, or nothing when the user cancelled.
+    std::optional<QString> FileToOpen();
+    // The load step of a chosen file into the group's list box; without a
+    // group, into the list the lines it reads fit (AskGroupFor where they do
+    // not tell), so the file is read once for both.
+    void LoadFile(std::optional<ListGroup> group, const QString& fileName);
     // A table file read as the user chooses in the import dialog, written
     // into the group's list box in the list's own form.
     void Import(ListGroup group);

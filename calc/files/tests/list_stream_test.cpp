@@ -8,6 +8,7 @@
 #include "calc/number/errors.h"
 #include "calc/testing/reference_readers.h"
 #include "calc/testing/run_outcome.h"
+#include "calc/testing/sanitizers.h"
 #include "calc/testing/test_support.h"
 #include "calc/testing/text_source.h"
 
@@ -34,6 +35,7 @@ namespace {
 
 using test_support::Bits;
 using test_support::Capture;
+using test_support::kAddressSanitizer;
 using test_support::Outcome;
 
 using test::Reads;
@@ -373,16 +375,6 @@ TEST(StreamList, CountsTheLinesWithARestThatLooksLikeMoreNumbers)
         EXPECT_EQ(Bits(record.TotalJu), Bits(2.0 + 10 + 1 + 7 + 8 + 1e5));
     }
 }
-
-// Address-space limits do not hold under AddressSanitizer, which reserves
-// terabytes of shadow memory up front.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // The bytes of address space the process holds now.
 std::size_t AddressSpaceInUse()

@@ -35,6 +35,16 @@ Outcome InParallel(const std::string& text, unsigned threads,
     return Capture<Record>([&](Record& record, std::uint64_t&) { return calculate(text, record, threads); });
 }
 
+// A press's run on `threads`, handing back into `reading`.
+template <typename Record, typename Reading>
+Outcome PressedOn(const std::string& text, unsigned threads, Reading& reading,
+                  ListFailure (*calculate)(std::string_view, Record&, const TextReadOptions&, Reading&))
+{
+    return Capture<Record>([&](Record& record, std::uint64_t&) {
+        return calculate(text, record, TextReadOptions{threads, {}}, reading);
+    });
+}
+
 // Long enough to be cut into pieces, with a fault or an odd line at the end.
 std::string LongText(std::mt19937_64& rng, std::size_t lines, const std::string& tail)
 {
@@ -105,6 +115,32 @@ TEST(ListOfText, ObtainsTheSameStorageAndFailsTheSameWay)
     }
 }
 
+std::vector<std::uint64_t> PointBits(const std::vector<PointMass>& points)
+{
+    std::vector<std::uint64_t> bits;
+    for (const PointMass& p : points) {
+        bits.insert(bits.end(), {Bits(p.x), Bits(p.y), Bits(p.z), Bits(p.m)});
+    }
+    return bits;
+}
+
+std::vector<std::uint64_t> TorqueBits(const TorqueReadings& readings)
+{
+    std::vector<std::uint64_t> bits;
+    for (std::size_t i = 0; i < readings.torques.size(); ++i) {
+        bits.insert(bits.end(), {Bits(readings.torques[i]), Bits(readings.runningSums[i])});
+    }
+    return bits;
+}
+
+bool Succeeded(const Outcome& outcome)
+{
+    return outcome.failure == ListFailure::None && outcome.fault.empty();
+}
+
+// What a press hands its picture, on every thread count, is what the line
+// list's readings give; a run that fails or faults as the one-thread run
+// does hands nothing over, and still counts the lines read in part.
 TEST(ListOfText, ReadingsAreThoseOfTheLineList)
 {
     std::mt19937_64 rng(11);
@@ -112,37 +148,50 @@ TEST(ListOfText, ReadingsAreThoseOfTheLineList)
         "",
         "10\r\n-15\r\n25\r\n30\r\n\r\n",
         "1,0,0,1\r\nabc\r\n\r\n1,2\r\n0,0,3,3",
+        "+INF\r\nx\r\n-INF\r\n",
         LongText(rng, 40'000, "\r\n1,2\r\n   \r\n"),
     };
     for (const std::string& text : texts) {
         const LineList lines = ListLines(text);
-        const PointMassReadings points = ReadPointMasses(lines);
-        const TorqueReadings torques = ReadTorques(lines);
+        const Outcome torqueAlone = Pressed<DintSumRecord>(text, &DintSum);
+        const Outcome centroidAlone = Pressed<CentroidRecord>(text, &Centroid);
         for (const unsigned threads : {1U, 3U, 8U}) {
-            const PointMassReadings parallelPoints = ReadPointMassesOfText(text, threads);
-            ASSERT_EQ(parallelPoints.points.size(), points.points.size());
-            EXPECT_EQ(parallelPoints.partRead, points.partRead);
-            for (std::size_t i = 0; i < points.points.size(); ++i) {
-                const PointMass& a = parallelPoints.points[i];
-                const PointMass& b = points.points[i];
-                ASSERT_EQ(std::vector({Bits(a.x), Bits(a.y), Bits(a.z), Bits(a.m)}),
-                          std::vector({Bits(b.x), Bits(b.y), Bits(b.z), Bits(b.m)}))
-                    << i;
+            const std::string what = text.substr(0, 20) + ", " + std::to_string(threads) + " threads";
+            TorqueReading torque;
+            std::optional<TorqueReadings> torques;
+            torque.takeTorques = [&](const double* values, std::size_t count) {
+                torques = TorqueReadingsOf(values, count, torque.partRead);
+            };
+            EXPECT_EQ(PressedOn(text, threads, torque, &DintSumOfText), torqueAlone) << what;
+            EXPECT_EQ(torque.partRead, CountPartReadPlainly(lines, ListPattern::Torque)) << what;
+            ASSERT_EQ(torques.has_value(), Succeeded(torqueAlone)) << what;
+            if (torques) {
+                EXPECT_EQ(TorqueBits(*torques), TorqueBits(ReadTorques(lines))) << what;
             }
-            const TorqueReadings parallelTorques = ReadTorquesOfText(text, threads);
-            EXPECT_EQ(parallelTorques.partRead, torques.partRead);
-            std::vector<std::uint64_t> got;
-            std::vector<std::uint64_t> want;
-            for (std::size_t i = 0; i < torques.torques.size(); ++i) {
-                want.insert(want.end(), {Bits(torques.torques[i]), Bits(torques.runningSums[i])});
+
+            CentroidReading centroid;
+            std::optional<std::vector<PointMass>> points;
+            centroid.takePoints = [&points](const PointColumns& columns) {
+                points.emplace();
+                for (std::size_t i = 0; i < columns.count; ++i) {
+                    points->push_back(columns.At(i));
+                }
+            };
+            EXPECT_EQ(PressedOn(text, threads, centroid, &CentroidOfText), centroidAlone) << what;
+            EXPECT_EQ(centroid.partRead, CountPartReadPlainly(lines, ListPattern::PointMass)) << what;
+            ASSERT_EQ(points.has_value(), Succeeded(centroidAlone)) << what;
+            if (points) {
+                EXPECT_EQ(PointBits(*points), PointBits(ReadPointMasses(lines).points)) << what;
             }
-            for (std::size_t i = 0; i < parallelTorques.torques.size(); ++i) {
-                got.insert(got.end(), {Bits(parallelTorques.torques[i]), Bits(parallelTorques.runningSums[i])});
-            }
-            EXPECT_EQ(got, want);
         }
     }
-    EXPECT_THROW(ReadTorquesOfText("+INF\r\n-INF\r\n", 2), EInvalidOp);
+    // The opposite infinities fault the torque sum on every thread count.
+    for (const unsigned threads : {1U, 2U, 8U}) {
+        DintSumRecord record;
+        TorqueReading reading;
+        EXPECT_THROW(DintSumOfText("+INF\r\n-INF\r\n", record, TextReadOptions{threads, {}}, reading), EInvalidOp)
+            << threads;
+    }
 }
 
 // The second moments as exact bits, to compare readings on thread counts.
@@ -330,18 +379,10 @@ TEST(ListOfText, APressCountsThePartReadLinesOfTheModelAndKeepsTheSums)
         for (const unsigned threads : {1U, 3U, 8U}) {
             const std::string what = text.substr(0, 20) + ", " + std::to_string(threads) + " threads";
             TorqueReading torqueReading;
-            EXPECT_EQ(Capture<DintSumRecord>([&](DintSumRecord& record, std::uint64_t&) {
-                          return DintSumOfText(text, record, TextReadOptions{threads, {}}, torqueReading);
-                      }),
-                      torque)
-                << what;
+            EXPECT_EQ(PressedOn(text, threads, torqueReading, &DintSumOfText), torque) << what;
             EXPECT_EQ(torqueReading.partRead, CountPartReadPlainly(lines, ListPattern::Torque)) << what;
             CentroidReading centroidReading;
-            EXPECT_EQ(Capture<CentroidRecord>([&](CentroidRecord& record, std::uint64_t&) {
-                          return CentroidOfText(text, record, TextReadOptions{threads, {}}, centroidReading);
-                      }),
-                      centroid)
-                << what;
+            EXPECT_EQ(PressedOn(text, threads, centroidReading, &CentroidOfText), centroid) << what;
             EXPECT_EQ(centroidReading.partRead, CountPartReadPlainly(lines, ListPattern::PointMass)) << what;
         }
     }

@@ -1,7 +1,8 @@
 // Files handed to the window by the desktop (its command line, a drop on its
 // launcher) and a load that finds the copy a cut-short save left: which list
 // a file's lines fit, the question where they do not tell, and the copy
-// offered back and removed only once the user has chosen and the load held.
+// offered back and removed only once the user has chosen and the load held;
+// each file read once, for its list and its lines alike.
 #include "calc/files/list_save.h"
 #include "calc/files/system_calls.h"
 #include "calc/files/whole_file.h"
@@ -15,7 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -62,6 +68,50 @@ void CutSaveShort(const std::string& path, const std::string& newBytes)
         false);
     QVERIFY(LeftoverCopyOf(path).has_value());
 }
+
+// The opens of one file from now on, as the kernel tells them, whichever
+// call makes them. Closes are watched too: two opens in a row would
+// otherwise reach the queue as one event.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& path)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE))
+    {
+    }
+    ~OpenCounter()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    bool Watching() const { return watch_ >= 0; }
+
+    int Opens()
+    {
+        alignas(inotify_event) std::array<char, 4096> events{};
+        for (;;) {
+            const ssize_t got = ::read(fd_, events.data(), events.size());
+            if (got <= 0) {
+                return opens_;
+            }
+            for (ssize_t at = 0; at < got;) {
+                inotify_event event{};
+                std::memcpy(&event, events.data() + at, sizeof event);
+                opens_ += (event.mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof event + event.len);
+            }
+        }
+    }
+
+private:
+    int fd_;
+    int watch_;
+    int opens_ = 0;
+};
 
 }  // namespace
 
@@ -194,6 +244,102 @@ private slots:
         QCOMPARE(Memo("MemoM")->toPlainText(), QStringLiteral("1,2,3,4\n"));
         QCOMPARE(Memo("MemoJu")->toPlainText(), QStringLiteral("1\n-2\n"));
         QVERIFY(questions_.asked.empty());
+        QVERIFY(Messages().shown.empty());
+    }
+
+    // The load step's one read of each file tells its list too, the lines
+    // of a UTF-16 file by their characters; a file the box cannot show is
+    // refused as a load of it is, and no question comes first.
+    void EachFileIsReadOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("answer");  // -1: nothing is asked
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("shown");  // null: refused with `refusal`
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("torques") << QByteArray("10\n-15\n") << -1 << "MemoJu"
+                                 << "10\n-15\n"
+                                 << QString();
+        QTest::newRow("point masses") << QByteArray("1,2,3,4\r\n") << -1 << "MemoM"
+                                      << "1,2,3,4\n"
+                                      << QString();
+        QTest::newRow("UTF-16, no mark") << QByteArray("1\0,\0002\0,\0003\0,\0004\0\n\0", 16) << -1 << "MemoM"
+                                         << "1,2,3,4\n"
+                                         << QString();
+        QTest::newRow("UTF-16 big end, marked") << QByteArray("\xfe\xff\0001\0\n\0-\0002\0\n", 12) << -1 << "MemoJu"
+                                                << "1\n-2\n"
+                                                << QString();
+        QTest::newRow("unclear, into the centroid") << QByteArray("1\n1,2,3,4\n") << int(Answer::Second) << "MemoM"
+                                                    << "1\n1,2,3,4\n"
+                                                    << QString();
+        QTest::newRow("unclear, cancelled")
+            << QByteArray("1\n1,2,3,4\n") << int(Answer::Cancel) << "MemoM" << QString() << QString();
+        QTest::newRow("not UTF-16") << QByteArray(
+                                           "\xff\xfe"
+                                           "1\0\n\0\x00\xd8",
+                                           8)
+                                    << -1 << "MemoJu" << QString() << " (not UTF-16 text)";
+        QTest::newRow("not text") << QByteArray("5 \xff\xfe\xff\n") << -1 << "MemoJu" << QString()
+                                  << " (not text in the desktop's encoding)";
+    }
+    void EachFileIsReadOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, answer);
+        QFETCH(QString, memo);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        const QString other = memo == QStringLiteral("MemoJu") ? QStringLiteral("MemoM") : QStringLiteral("MemoJu");
+        const QString before = Memo(memo)->toPlainText();
+        const QString otherBefore = Memo(other)->toPlainText();
+        const QString file = File("list.txt", bytes.toStdString());
+        if (answer >= 0) {
+            questions_.answers = {static_cast<Answer>(answer)};
+        }
+        OpenCounter opens(file);
+        QVERIFY(opens.Watching());
+        frm_->OpenListFiles({file});
+        QCOMPARE(opens.Opens(), 1);
+        QCOMPARE(questions_.asked.size(), std::size_t(answer >= 0 ? 1 : 0));
+        QCOMPARE(Memo(memo)->toPlainText(), shown.isNull() ? before : shown);
+        QCOMPARE(Memo(other)->toPlainText(), otherBefore);
+        if (refusal.isEmpty()) {
+            QVERIFY(Messages().shown.empty());
+        } else {
+            QCOMPARE(Messages().shown.size(), std::size_t{1});
+            QCOMPARE(Messages().shown.front().text, QStringLiteral("Cannot open file ") + file + refusal);
+        }
+    }
+
+    // The list is told by the text the load takes: a restored copy goes
+    // where its own lines fit, without a read of the file; the file as it
+    // is, a cut-short save's mix of both, is asked about after the offer.
+    void ALeftoverCopyGoesWhereItsLinesFit()
+    {
+        const std::string path = Path("masses.txt");
+        WriteFile(path, "1,2,3,4\n");
+        CutSaveShort(path, "9\n");
+        const QString file = QString::fromStdString(path);
+        {
+            OpenCounter opens(file);
+            QVERIFY(opens.Watching());
+            questions_.answers = {Answer::First};
+            frm_->OpenListFiles({file});
+            QCOMPARE(opens.Opens(), 0);
+        }
+        QCOMPARE(questions_.asked.size(), std::size_t{1});
+        QCOMPARE(Memo("MemoM")->toPlainText(), QStringLiteral("1,2,3,4\n"));
+
+        OpenCounter opens(file);
+        questions_.answers = {Answer::Second, Answer::First};
+        frm_->OpenListFiles({file});
+        QCOMPARE(opens.Opens(), 1);
+        QCOMPARE(questions_.asked.size(), std::size_t{3});
+        QCOMPARE(questions_.asked[1].second, QString::fromUtf8(kLoadAsItIsCaption));
+        QCOMPARE(questions_.asked[2].first, QStringLiteral("力矩求和 Dint Sum"));
+        QCOMPARE(Memo("MemoJu")->toPlainText(), QStringLiteral("9\n2,3,4\n"));
+        QCOMPARE(Memo("MemoM")->toPlainText(), QStringLiteral("1,2,3,4\n"));
+        QVERIFY(!LeftoverCopyOf(path).has_value());
         QVERIFY(Messages().shown.empty());
     }
 
