@@ -154,11 +154,11 @@ fi
 if grep -q '^[A-Z]: [^ ]*: hardening-' <<<"$lintian_out"; then
   fail "lintian reports missing hardening flags"
 fi
-# The one override stands only while every source of the program really is
-# compiled with fortification.
+# The fortification overrides stand only while every source of the program
+# and its window module really is compiled with fortification.
 unfortified=$(awk '
   /"command":/ { command = $0 }
-  /"file":/ && /\/(calc|ui)\// && !/\/tests\// && command !~ /-D_FORTIFY_SOURCE=2/ { print $2 }
+  /"file":/ && /\/(calc|ui|cli|app)\// && !/\/tests\// && command !~ /-D_FORTIFY_SOURCE=2/ { print $2 }
 ' "$build/compile_commands.json")
 [ -z "$unfortified" ] || fail "compiled without -D_FORTIFY_SOURCE=2: $unfortified"
 
