@@ -1,112 +1,95 @@
 // The entry point: the only place that knows both front ends. The command
 // line answers without a window; otherwise the window runs.
+//
+// The program itself links the command line and QtCore alone, and the
+// window is a module beside it, opened only when the window is wanted.
+// Linked into the program, Qt Gui and Widgets (and through them GL,
+// fontconfig, X and some forty libraries more) were loaded and relocated
+// before every command-line answer: three times the start-up of QtCore
+// alone, all of the time a small list takes and a tenth of a large one's.
+#include "window_entry.h"
+
+#include "calc/lists/list_report.h"
 #include "cli/command_line.h"
-#include "cli/thread_memory.h"
-#include "ui/desktop/desktop_opener.h"
-#include "ui/desktop/display_check.h"
-#include "ui/desktop/exception_guard.h"
-#include "ui/desktop/file_dialogs.h"
-#include "ui/desktop/fonts.h"
-#include "ui/desktop/message_service.h"
-#include "ui/desktop/program_identity.h"
-#include "ui/window/main_window.h"
 
-#include <QApplication>
-#include <QStringList>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <memory>
-#include <optional>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-namespace orvikal::ui {
+namespace orvikal::app {
 namespace {
 
-// What is left of the window's arguments once Qt has taken its own: the
-// files the desktop hands over (a file manager's Open With, a drop on the
-// launcher), and the options no one took, which the command line turns into
-// its usage error. After "--" every argument is a file.
-struct WindowArguments {
-    QStringList options;
-    QStringList files;
-};
+constexpr int kWindowFailedStatus = 1;
 
-WindowArguments SplitWindowArguments(const QStringList& arguments)
+// The module lies beside the executable, wherever the program was started
+// from: the kernel's link to the executable is followed rather than argv[0],
+// which may be a bare name found on PATH or the link in bin/.
+bool WindowModulePath(std::string& path, std::string& problem)
 {
-    WindowArguments split{{arguments.value(0)}, {}};
-    bool filesOnly = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!filesOnly && argument == QLatin1String("--")) {
-            filesOnly = true;
-        } else if (!filesOnly && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            split.options << argument;
-        } else {
-            split.files << argument;
+    const char self[] = "/proc/self/exe";
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(self, target.data(), target.size());
+        if (length < 0) {
+            problem = std::string(self) + ": " + std::strerror(errno);
+            return false;
         }
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
+            break;
+        }
+        target.resize(target.size() * 2);
     }
-    return split;
+    path = target.substr(0, target.rfind('/') + 1) + ORVIKAL_WINDOW_MODULE;
+    return true;
 }
 
-// The command line answers with its own exit status; with no display the one
-// line and status 1; with limits too low for the window the line, a box where
-// one can be shown, and status 1; otherwise: set up, build both windows, run the event
-// loop, where a start-up failure is shown in one error box and the status
-// is 0.
-int RunApplication(int& argc, char** argv)
+int CannotStartWindow(const std::string& problem)
 {
-    // Answers on the terminal come before any display is looked for.
-    if (cli::WantsCommandLine(argc, argv)) {
-        return cli::RunCommandLine(argc, argv);
+    const std::string line = "orvikal: 无法打开窗口 The window cannot start: " + PrintableText(problem) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return kWindowFailedStatus;
+}
+
+// Opens the window module and hands it the arguments. It stays loaded for
+// the rest of the process: its objects live until exit. A module that is
+// missing, cannot be loaded or lacks its entry is a message and status 1.
+int RunWindow(int& argc, char** argv)
+{
+    std::string path;
+    std::string problem;
+    if (!WindowModulePath(path, problem)) {
+        return CannotStartWindow(problem);
     }
-    if (!DisplayNamed(argc, argv)) {
-        ReportNoDisplay();
-        return kNoDisplayStatus;
+    // Every symbol bound now, so that a module missing a library fails here
+    // with a message instead of on its first call; local, so that nothing of
+    // it can stand in for the program's own.
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* error = ::dlerror();
+        return CannotStartWindow(error != nullptr ? error : path);
     }
-    // Each thread that allocates would get a malloc arena of its own, 64 MiB
-    // of address space each, and a stack of the shell's size: with a reading
-    // thread per core that alone can exceed an address-space limit under
-    // which the window would run. One heap and small stacks, within the
-    // budget the command line keeps too.
-    cli::LimitThreadMemory();
-    // Too few open files for even the application object: the terminal only.
-    const std::optional<QString> limit = StartUpLimitProblem();
-    if (limit && !RoomForAMessageBox()) {
-        ReportStartUpLimit(*limit, nullptr);
-        return kStartUpLimitStatus;
+    auto* entry = reinterpret_cast<decltype(&OrvikalRunWindow)>(::dlsym(module, kWindowEntryName));
+    if (entry == nullptr) {
+        const char* error = ::dlerror();
+        return CannotStartWindow(error != nullptr ? error : path + ": " + kWindowEntryName);
     }
-    auto displayGuard = std::make_unique<DisplayConnectionGuard>();
-    QApplication app(argc, argv);
-    displayGuard.reset();
-    if (limit) {
-        MessageBoxService box;
-        ReportStartUpLimit(*limit, &box);
-        return kStartUpLimitStatus;
-    }
-    const WindowArguments arguments = SplitWindowArguments(QCoreApplication::arguments());
-    if (const int status = cli::CheckWindowArguments(arguments.options); status != 0) {
-        return status;
-    }
-    MessageBoxService messages;
-    QtFileDialogService files;
-    QtDesktopService desktop;
-    RunGuarded(messages, [&] {
-        SetUpApplication(app);
-        // The main window builds the About box; both live until the end.
-        WindowServices services{messages, files, desktop};
-        // Measured at each reading: a loaded list takes address space too.
-        services.readingThreads = cli::ThreadsWithinAddressSpace;
-        TFrmMain frmMain(services);
-        frmMain.show();
-        WarnWhenNoChineseFace(messages);
-        frmMain.OpenListFiles(arguments.files);
-        QApplication::exec();
-    });
-    return 0;
+    return entry(&argc, argv);
 }
 
 }  // namespace
-}  // namespace orvikal::ui
+}  // namespace orvikal::app
 
 int main(int argc, char** argv)
 {
-    return orvikal::ui::RunApplication(argc, argv);
+    // Answers on the terminal come before any display is looked for.
+    if (orvikal::cli::WantsCommandLine(argc, argv)) {
+        return orvikal::cli::RunCommandLine(argc, argv);
+    }
+    return orvikal::app::RunWindow(argc, argv);
 }

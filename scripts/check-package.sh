@@ -51,6 +51,29 @@ case "$(readlink "$link" 2>/dev/null)" in
   /*) fail "usr/bin/orvikal is an absolute link" ;;
 esac
 
+# The window is a module beside the executable, a library rather than a
+# program, that shows nothing but its entry; the executable itself needs no
+# Qt library but QtCore, which is what keeps the command line's start short.
+module=$usr/lib/orvikal/orvikal-window.so
+if [ ! -f "$module" ]; then
+  fail "no window module orvikal-window.so beside the executable"
+else
+  [ "$(stat -c %a "$module")" = 644 ] || fail "the window module has mode $(stat -c %a "$module"), not 644"
+  exported=$(nm -D --defined-only "$module" | awk '{ print $3 }')
+  [ "$exported" = OrvikalRunWindow ] || fail "the window module exports more than its entry: $exported"
+  readelf -d "$module" | grep -q 'NEEDED.*libQt6Widgets' || fail "the window module does not link Qt Widgets"
+fi
+if [ -f "$program" ]; then
+  if readelf -d "$program" | grep NEEDED | grep -v 'libQt6Core' | grep -q 'libQt6'; then
+    fail "the executable links Qt libraries besides QtCore"
+  fi
+  # Started through the link with no display, the program finds its module
+  # and says the display is missing, not the module.
+  no_display=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$link" 2>&1 || true)
+  [ "$no_display" = "cannot open a display: set DISPLAY or WAYLAND_DISPLAY" ] ||
+    fail "usr/bin/orvikal with no display says: $no_display"
+fi
+
 # The help file is built only where chmcmd was found at configure time.
 if grep -Eq '^CHMCMD:FILEPATH=.*chmcmd' "$build/CMakeCache.txt"; then
   [ -s "$usr/lib/orvikal/Orvikal.chm" ] || fail "no Orvikal.chm beside the executable"
@@ -131,15 +154,16 @@ fi
 if grep -q '^[A-Z]: [^ ]*: hardening-' <<<"$lintian_out"; then
   fail "lintian reports missing hardening flags"
 fi
-# The one override stands only while every source of the program really is
-# compiled with fortification.
+# The fortification overrides stand only while every source of the program
+# and its window module really is compiled with fortification.
 unfortified=$(awk '
   /"command":/ { command = $0 }
-  /"file":/ && /\/(calc|ui)\// && !/\/tests\// && command !~ /-D_FORTIFY_SOURCE=2/ { print $2 }
+  /"file":/ && /\/(calc|ui|cli|app)\// && !/\/tests\// && command !~ /-D_FORTIFY_SOURCE=2/ { print $2 }
 ' "$build/compile_commands.json")
 [ -z "$unfortified" ] || fail "compiled without -D_FORTIFY_SOURCE=2: $unfortified"
 
-# dpkg-shlibdeps must have added the Qt libraries the executable links.
+# dpkg-shlibdeps must have added the Qt libraries the executable and the
+# window module link (Gui and Widgets come from the module alone).
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6; do
