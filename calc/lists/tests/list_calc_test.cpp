@@ -237,7 +237,8 @@ TEST(MatchLine, EveryNumberMatchesFromChars)
         const int fracDigits = static_cast<int>(random() % 12);
         std::string number = digitRun(intDigits);
         if (fracDigits > 0 || intDigits == 0) {
-            number += "." + digitRun(std::max(fracDigits, intDigits == 0 ? 1 : 0));
+            number += '.';
+            number += digitRun(std::max(fracDigits, intDigits == 0 ? 1 : 0));
         }
         if (random() % 2 == 0) {
             number += "e" + std::to_string(static_cast<int>(random() % 80) - 40);

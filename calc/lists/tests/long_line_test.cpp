@@ -23,7 +23,8 @@ std::string Yield(std::string_view line, ListPattern pattern)
     const int count = MatchLine(line, pattern, numbers);
     std::string out = std::to_string(count);
     for (int i = 0; i < count; ++i) {
-        out += " " + std::to_string(Bits(numbers[static_cast<std::size_t>(i)]));
+        out += ' ';
+        out += std::to_string(Bits(numbers[static_cast<std::size_t>(i)]));
     }
     return out;
 }
