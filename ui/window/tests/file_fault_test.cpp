@@ -1,5 +1,6 @@
 // Real file faults met through the window: the dialogs are recorders, but the
 // files, the folders, the permissions and the full disks are the system's own.
+#include "calc/testing/sanitizers.h"
 #include "test_files.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
@@ -445,11 +446,9 @@ private slots:
         QFETCH(qulonglong, hard);
         QFETCH(QString, line);
         QFETCH(bool, ends);
-#if defined(__SANITIZE_ADDRESS__)
-        if (resource == RLIMIT_AS) {
+        if (orvikal::test_support::kAddressSanitizer && resource == RLIMIT_AS) {
             QSKIP("the address sanitizer's shadow memory needs more address space than any such limit leaves");
         }
-#endif
         // The program beside the tests in the build tree.
         const QString program = QCoreApplication::applicationDirPath() + "/../../../app/orvikal";
         if (!QFileInfo(program).isExecutable()) {

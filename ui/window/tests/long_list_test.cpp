@@ -2,6 +2,7 @@
 // break opportunities, edited at its pieces' seams; a paste of forty thousand
 // characters into a single-line box; a list from a Chinese Windows desktop;
 // and lists the memory cannot hold, under an address-space limit in a child.
+#include "calc/testing/sanitizers.h"
 #include "test_files.h"
 #include "ui/desktop/desktop_opener.h"
 #include "ui/desktop/file_dialogs.h"
@@ -93,18 +94,7 @@ int RunMemoryLimitedWindow(int argc, char** argv)
 }
 
 // Address-space limits get in the way of the sanitizers' own reservations.
-constexpr bool kSanitized =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
+constexpr bool kSanitized = orvikal::test_support::kAddressSanitizer;
 
 }  // namespace
 
