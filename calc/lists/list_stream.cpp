@@ -775,6 +775,19 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// The summing lanes beyond the calling thread's are busy threads too: where
+// the readers would take every core, they leave the lanes theirs.
+template <typename Sums>
+unsigned ReadersBeside(unsigned threads)
+{
+    constexpr unsigned kLaneThreads = Sums::kLanes - 1;
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1U);
+    if (kLaneThreads == 0 || threads + kLaneThreads <= cores) {
+        return threads;
+    }
+    return std::max(std::min(threads, cores > kLaneThreads ? cores - kLaneThreads : 1U), 1U);
+}
+
 template <typename Reader, typename Sums>
 bool ReadChunks(Reader& reader, const ListReadOptions& options, ListPattern pattern, Sums& sums, ListReadStats& stats)
 {
@@ -788,7 +801,7 @@ bool ReadChunks(Reader& reader, const ListReadOptions& options, ListPattern patt
     if (threads == 1 || reader.Done()) {
         ReadOnThisThread(reader, first, pattern, sums, stats, numbering);
     } else {
-        ParallelReading<Reader, Sums> reading(reader, pattern, threads, std::move(first));
+        ParallelReading<Reader, Sums> reading(reader, pattern, ReadersBeside<Sums>(threads), std::move(first));
         reading.AddUp(sums, stats, numbering);
     }
     return reader.SawText();
