@@ -331,6 +331,7 @@ private:
 
     // Only the part that differs, so that a reader says no more than changed.
     void TellMended(int at, const QString& before, const QString& after);
+    void Tell(int at, const QString& before, const QString& after);
 
     ListBox& box_;
     int length_;
@@ -340,7 +341,23 @@ private:
 
 void PassOn(QAccessibleEvent* event);
 
+// The slots below run inside Qt's frames, where nothing may be thrown: a
+// notice that cannot be made for want of memory is not told.
+template <typename Step>
+void Quietly(Step step) noexcept
+{
+    try {
+        step();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): see above
+    }
+}
+
 void ToldLength::TellMended(int at, const QString& before, const QString& after)
+{
+    Quietly([&] { Tell(at, before, after); });
+}
+
+void ToldLength::Tell(int at, const QString& before, const QString& after)
 {
     length_ = LogicalCount(box_);
     const qsizetype shorter = std::min(before.size(), after.size());
@@ -381,8 +398,10 @@ void ToldLength::TellCaret()
     if (caretDue_ || !QAccessible::isActive()) {
         return;
     }
-    caretDue_ = true;
-    QMetaObject::invokeMethod(this, &ToldLength::TellCaretNow, Qt::QueuedConnection);
+    Quietly([this] {
+        QMetaObject::invokeMethod(this, &ToldLength::TellCaretNow, Qt::QueuedConnection);
+        caretDue_ = true;
+    });
 }
 
 void ToldLength::TellCaretNow()
@@ -391,12 +410,14 @@ void ToldLength::TellCaretNow()
     if (!QAccessible::isActive()) {
         return;
     }
-    const int caret = box_.LogicalPosition(box_.textCursor().position());
-    if (caret != caret_) {
-        caret_ = caret;
-        QAccessibleTextCursorEvent notice(&box_, caret);
-        PassOn(&notice);
-    }
+    Quietly([this] {
+        const int caret = box_.LogicalPosition(box_.textCursor().position());
+        if (caret != caret_) {
+            caret_ = caret;
+            QAccessibleTextCursorEvent notice(&box_, caret);
+            PassOn(&notice);
+        }
+    });
 }
 
 QAccessibleInterface* ListBoxFactory(const QString& /*className*/, QObject* object)
@@ -520,14 +541,11 @@ void RestateNotice(QAccessibleEvent* event)
         PassOn(event);
         return;
     }
-    // Qt calls this inside its own frames, where nothing may be thrown: a
-    // notice that cannot be told again for want of memory is not told.
-    try {
+    Quietly([&] {
         if (const std::unique_ptr<QAccessibleEvent> restated = Restated(*box, *event)) {
             PassOn(restated.get());
         }
-    } catch (...) {  // NOLINT(bugprone-empty-catch): see above
-    }
+    });
 }
 
 }  // namespace
