@@ -69,7 +69,9 @@ void TableSource::Start()
     }
     const std::string_view text = WithoutByteOrderMark(start);
     ThrowUnlessText(text);  // before any guess is made from it
-    choices_ = GuessTable(text, pattern_, options_.separator, options_.decimal).choices;
+    // The guess takes the mark off itself, as the whole reading's does: a
+    // second mark is the table's own text.
+    choices_ = GuessTable(start, pattern_, options_.separator, options_.decimal).choices;
     choices_.skipLines = options_.skipLines.value_or(choices_.skipLines);
     choices_.columns = options_.columns.value_or(choices_.columns);
     reader_.emplace(pattern_, choices_, TableColumnCount(WholeRows(text, atEnd), choices_));

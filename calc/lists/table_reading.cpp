@@ -775,7 +775,12 @@ bool LooksLikeTable(std::string_view text)
 TableReading ReadTable(std::string_view text, ListPattern pattern, const TableChoices& choices, std::size_t previewRows)
 {
     TableReading reading;
-    reading.refusal = ChoosesNoColumns(pattern, choices) ? TableRefusal::NoColumns : RefusalOfBytes(text);
+    // Bytes that are no text are refused as such whatever columns were
+    // chosen, as the streamed reading refuses them before any choice.
+    reading.refusal = RefusalOfBytes(text);
+    if (reading.refusal == TableRefusal::None && ChoosesNoColumns(pattern, choices)) {
+        reading.refusal = TableRefusal::NoColumns;
+    }
     if (reading.refusal != TableRefusal::None) {
         reading.refusalMessage = TableRefusalText(reading.refusal);
         return reading;

@@ -154,6 +154,33 @@ TEST(TableSource, ARowBeyondItsLimitIsUnreadableAndTheNextRowsRead)
     EXPECT_EQ(table.UnreadableLines(), (std::vector<std::uint64_t>{2}));
 }
 
+// A file that a second tool gave a byte order mark again holds one as text:
+// the stream guesses from what the whole reading guesses from.
+TEST(TableSource, OnlyTheFirstByteOrderMarkIsTheFilesOwn)
+{
+    const std::string twice = "\xEF\xBB\xBF\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        ListPattern pattern;
+    } kTables[] = {
+        {twice + "x,y,z,m\n1,2,3,4\n5,6,7,8\n", ListPattern::PointMass},
+        {twice + "(0,4,1.2", ListPattern::PointMass},
+        {twice + "1;2;3;4\r\n", ListPattern::PointMass},
+        {twice + "torque\n1.5\n", ListPattern::Torque},
+    };
+    for (const auto& table : kTables) {
+        const TableReading whole = ReadTable(table.text, table.pattern, GuessTable(table.text, table.pattern).choices);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{4}, std::size_t{1000}}) {
+            SCOPED_TRACE(table.text + " in pieces of " + std::to_string(piece));
+            PieceSource bytes(table.text, piece);
+            TableSource streamed(bytes, table.pattern, {});
+            EXPECT_EQ(Drained(streamed), whole.listText);
+            EXPECT_EQ(streamed.UnreadableLines(),
+                      std::vector<std::uint64_t>(whole.unreadableLines.begin(), whole.unreadableLines.end()));
+        }
+    }
+}
+
 TEST(TableSource, ALongRandomTableStreamsLikeItsWholeReading)
 {
     std::mt19937 random(7);

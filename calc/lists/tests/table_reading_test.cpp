@@ -432,6 +432,10 @@ TEST(TableRefusals, NothingIsWrittenForARefusedTable)
         {"1,2,3,4\r\n", ListPattern::Torque, {0, 1}, TableRefusal::NoColumns, nullptr},
         {"1,2,3,4\r\n", ListPattern::PointMass, {kNoColumn, kNoColumn}, TableRefusal::NoColumns, nullptr},
         {"1,2,3,4\r\n", ListPattern::PointMass, {0, -2}, TableRefusal::NoColumns, nullptr},
+        // Bytes that are no text are refused as such, whatever the columns,
+        // as the streamed reading refuses them before any choice is made.
+        {"1,2\x01,3,4\r\n", ListPattern::PointMass, {}, TableRefusal::Binary, nullptr},
+        {"1,2\x1C\r\n", ListPattern::Torque, {0, 1}, TableRefusal::Binary, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
