@@ -9,6 +9,7 @@
 #include "calc/number/number_text.h"
 #include "calc/testing/reference_readers.h"
 #include "calc/testing/sanitizers.h"
+#include "program_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +36,7 @@ using namespace orvikal;
 
 namespace {
 
-struct Finished {
-    int status = -1;
-    bool crashed = true;
-    QByteArray out;
-    QByteArray err;
-};
+using test::Finished;
 
 // The program named by the build, without any display, in a private home.
 class Program {
@@ -61,22 +57,7 @@ public:
 
     Finished Run(const QStringList& arguments, const QByteArray& input = {}) const
     {
-        QProcess process;
-        process.setProcessEnvironment(environment_);
-        process.setWorkingDirectory(home_.path());
-        process.start(program_, arguments);
-        Finished finished;
-        if (!process.waitForStarted()) {
-            return finished;
-        }
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(60'000);
-        finished.status = process.exitCode();
-        finished.crashed = process.exitStatus() != QProcess::NormalExit;
-        finished.out = process.readAllStandardOutput();
-        finished.err = process.readAllStandardError();
-        return finished;
+        return test::RunProgram(program_, arguments, environment_, home_.path(), input);
     }
 
     // The program started by /bin/sh, which can hand it any bytes as

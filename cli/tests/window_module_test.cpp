@@ -3,6 +3,8 @@
 // of every library it maps shows; the window's start finds the module beside
 // the executable, through a link too; and a module that is missing, broken
 // or without its entry is one bilingual line and status 1.
+#include "program_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,36 +14,12 @@
 
 namespace {
 
-struct Finished {
-    int status = -1;
-    bool crashed = true;
-    QByteArray out;
-    QByteArray err;
-};
+using orvikal::test::Finished;
 
 Finished Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
              const QString& folder, const QByteArray& input = {})
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    Finished finished;
-    if (!process.waitForStarted()) {
-        return finished;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60'000)) {
-        process.kill();
-        process.waitForFinished();
-        return finished;
-    }
-    finished.status = process.exitCode();
-    finished.crashed = process.exitStatus() != QProcess::NormalExit;
-    finished.out = process.readAllStandardOutput();
-    finished.err = process.readAllStandardError();
-    return finished;
+    return orvikal::test::RunProgram(program, arguments, environment, folder, input);
 }
 
 // No display at all: the window's start ends at once with its one line.
