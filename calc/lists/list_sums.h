@@ -10,11 +10,13 @@
 #include "calc/number/errors.h"
 #include "calc/number/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 
 namespace orvikal::list_sums {
@@ -77,6 +79,88 @@ inline bool RoundsOnceAlike(double a, double b, double r)
                              (static_cast<int>(farFromHalfWay) | static_cast<int>(e == 0.0)));
 }
 
+// Adds a block of numbers to a running sum as the working type would, one
+// step a number (each sum rounded to working precision, then to a double),
+// where every step stays in the binade [2^e, 2^(e+1)) of |sum|; false, the
+// sum untouched, where it cannot be sure they do.
+//
+// Within one binade the doubles lie on a grid of spacing u = 2^(e-52), and
+// the sum lies on it. So each step adds its number rounded to a multiple of
+// u, whatever the sum, unless the number lies within half a working step
+// (u / 2^12) of half-way between two multiples, where the rounding to
+// working precision can meet a tie whose way is the sum's last bit: a block
+// with such a number goes step by step. What each number adds is then known
+// without the running sum, and the sums of those multiples of u are exact
+// while their magnitude stays below 2^53 u, so the block is added with no
+// chain of roundings, its steps side by side.
+inline bool AddWithinOneBinade(double& sum, const double* numbers, std::size_t count)
+{
+    // Binades far from the range's ends, where every step below is normal
+    // and nothing overflows.
+    constexpr std::uint64_t kLeastExponent = 128;
+    constexpr std::uint64_t kMostExponent = 2000;
+    constexpr int kExponentShift = 52;
+    constexpr std::uint64_t kExponentMask = 0x7ff;
+    const auto exponent = (std::bit_cast<std::uint64_t>(sum) >> kExponentShift) & kExponentMask;
+    if (exponent < kLeastExponent || exponent > kMostExponent) {
+        return false;
+    }
+    const double low = std::bit_cast<double>(exponent << kExponentShift);  // 2^e
+    const double u = low * 0x1p-52;
+    // Adding and taking away 1.5 * 2^52 u rounds a number below 2^51 u to a
+    // multiple of u; a block whose steps all stay below 2^50 u keeps to that.
+    const double toU = 0x1.8p52 * u;
+    const double largest = 0x1p50 * u;
+    // A number this far or farther from its multiple of u is near half-way;
+    // the double just below that tells it by the sign of a difference,
+    // which vectors test more cheaply than a comparison.
+    const double nearHalfWay = 0.5 * u - 0x1p-12 * u;
+    const double belowNearHalfWay = std::bit_cast<double>(std::bit_cast<std::uint64_t>(nearHalfWay) - 1);
+
+    // Two steps at a time in a vector of the processor's (16 bytes, which
+    // every one has), and two such in turn, so that each sum waits on its
+    // own additions only.
+    constexpr std::size_t kWidth = 2;
+    constexpr std::size_t kWays = 2 * kWidth;
+    using Doubles = double __attribute__((vector_size(kWidth * sizeof(double))));
+    using Bits = std::int64_t __attribute__((vector_size(kWidth * sizeof(double))));
+    constexpr std::int64_t kMagnitude = 0x7fffffffffffffff;
+    std::array<Doubles, 2> added{};
+    std::array<Doubles, 2> reach{};
+    Bits doubtful{};
+    const auto add = [&](std::size_t way, const double* from) {
+        Doubles x;
+        std::memcpy(&x, from, sizeof x);
+        const Doubles onU = (x + toU) - toU;
+        const Doubles away = x - onU;
+        doubtful |=
+            std::bit_cast<Bits>(belowNearHalfWay - std::bit_cast<Doubles>(std::bit_cast<Bits>(away) & kMagnitude));
+        added[way] += onU;
+        reach[way] += std::bit_cast<Doubles>(std::bit_cast<Bits>(onU) & kMagnitude);
+    };
+    std::size_t i = 0;
+    for (; i + kWays <= count; i += kWays) {
+        add(0, numbers + i);
+        add(1, numbers + i + kWidth);
+    }
+    // The last few, the rest of the vector zeros.
+    std::array<double, kWays> last{};
+    std::copy(numbers + i, numbers + count, last.begin());
+    add(0, last.data());
+    add(1, last.data() + kWidth);
+    // Every running sum stays within |sum| - reach and |sum| + reach, and
+    // the exact sum before each rounding within half a u more.
+    const double steps = (reach[0][0] + reach[0][1]) + (reach[1][0] + reach[1][1]) + u;
+    const double above = std::fabs(sum) - low;
+    const double below = 2.0 * low - std::fabs(sum);
+    const bool sure = (doubtful[0] | doubtful[1]) >= 0 && steps <= above && steps < below && steps < largest;
+    if (!sure) {  // also where a number was not finite: the sums are then too
+        return false;
+    }
+    sum += (added[0][0] + added[0][1]) + (added[1][0] + added[1][1]);
+    return true;
+}
+
 class TorqueSum {
 public:
     // One running sum: one thread adds it up.
@@ -86,8 +170,30 @@ public:
     void Add(const Columns& c, std::size_t lines)
     {
         const double* const torques = c.column[0];
+        for (std::size_t at = 0; at < lines; at += kBlock) {
+            const std::size_t count = std::min(kBlock, lines - at);
+            if (!AddWithinOneBinade(sum_, torques + at, count)) {
+                AddStepByStep(torques + at, count);
+            }
+        }
+        count_ += lines;
+    }
+
+    void Finish(DintSumRecord& record) const
+    {
+        record.TotalJuItemCounter = static_cast<std::int32_t>(count_);
+        record.TotalJu = sum_;
+    }
+
+private:
+    // Short enough that a block rarely reaches the edge of its sum's binade,
+    // long enough that the test after it costs little.
+    static constexpr std::size_t kBlock = 128;
+
+    void AddStepByStep(const double* torques, std::size_t count)
+    {
         double sum = sum_;
-        for (std::size_t i = 0; i < lines; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const double torque = torques[i];
             const double once = torque + sum;
             if (RoundsOnceAlike(torque, sum, once)) [[likely]] {
@@ -99,16 +205,8 @@ public:
             }
         }
         sum_ = sum;
-        count_ += lines;
     }
 
-    void Finish(DintSumRecord& record) const
-    {
-        record.TotalJuItemCounter = static_cast<std::int32_t>(count_);
-        record.TotalJu = sum_;
-    }
-
-private:
     double sum_ = 0.0;
     std::uint64_t count_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -46,7 +47,8 @@ RunningSum Summed(std::vector<double> torques, std::mt19937_64& random)
     list_sums::TorqueSum sums;
     try {
         for (std::size_t at = 0; at < torques.size();) {
-            const std::size_t lines = std::min<std::size_t>(torques.size() - at, 1 + random() % 50);
+            const std::size_t longest = random() % 2 == 0 ? 50 : 2000;
+            const std::size_t lines = std::min<std::size_t>(torques.size() - at, 1 + random() % longest);
             list_sums::Columns columns;
             columns.column[0] = torques.data() + at;
             sums.Add(columns, lines);
@@ -153,6 +155,144 @@ TEST(TorqueSum, RoundingTwiceIsKeptWhereItDiffersFromRoundingOnce)
             const double before = c.torques[0];
             EXPECT_NE(Bits(before + c.torques[1]), plain.bits) << c.name;
         }
+    }
+}
+
+// The running sum of a block step by step in the working type, from `sum`.
+double StepByStep(double sum, const std::vector<double>& numbers)
+{
+    for (const double x : numbers) {
+        sum = static_cast<double>(static_cast<long double>(sum) + x);
+    }
+    return sum;
+}
+
+// A number for a block whose running sum has the spacing u: one time in
+// `tieOneIn` a multiple of half a spacing (a tie where the sum is odd), or a
+// few working-precision steps (u / 2^11) from one, or half such a step, so
+// that the block's sums land on ties of both roundings; one time in
+// `largeOneIn` one of up to 2^48 spacings, near and beyond what adding at
+// once can take; otherwise one of a
+// few spacings or of many, or of a fraction of one.
+double NextOnTheGrid(double u, int tieOneIn, int largeOneIn, std::mt19937_64& random)
+{
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const double sign = pick(2) == 0 ? 1.0 : -1.0;
+    const double halves = pick(64);
+    const int kind = pick(tieOneIn) == 0 ? pick(3) : pick(largeOneIn) == 0 ? 5 : 3 + pick(2);
+    switch (kind) {
+        case 0:
+            return sign * halves * 0.5 * u;
+        case 1:
+            return sign * (halves * 0.5 * u + (pick(9) - 4) * 0x1p-11 * u);
+        case 2:
+            return sign * (halves * 0.5 * u + (pick(2) == 0 ? 0.5 : -0.5) * 0x1p-11 * u);
+        case 3:
+            return sign * std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random), pick(30) - 20) * u;
+        case 4:
+            return sign * std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random), pick(16)) * u;
+        default:  // near and beyond what the grid's rounding can take
+            return sign * std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random), 36 + pick(12)) * u;
+    }
+}
+
+// A block is added at once only where that gives the bits of its steps; the
+// sweep starts from sums near both ends of their binade, of both signs, in
+// binades from tiny to huge, so that blocks both stay in and leave them.
+TEST(AddWithinOneBinade, AnAcceptedBlockGivesTheBitsOfItsSteps)
+{
+    std::mt19937_64 random(271828);
+    int accepted = 0;
+    constexpr int kBlocks = 30000;
+    for (int block = 0; block < kBlocks; ++block) {
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const int exponent = std::array{-800, -40, 0, 20, 52, 60, 900}[static_cast<std::size_t>(pick(7))];
+        const double low = std::ldexp(1.0, exponent);
+        const double u = low * 0x1p-52;
+        // Within a few thousand spacings of either end of the binade, or anywhere in it.
+        const double start = pick(3) == 0   ? low * std::uniform_real_distribution<double>(1.0, 2.0)(random)
+                             : pick(2) == 0 ? low + u * pick(20000)
+                                            : 2.0 * low - u * (1 + pick(20000));
+        const double sum = (pick(2) == 0 ? 1.0 : -1.0) * start;
+        std::vector<double> numbers(static_cast<std::size_t>(1 + pick(300)));
+        const int tieOneIn = std::array{1, 100, 3000, 1000000}[static_cast<std::size_t>(pick(4))];
+        const int largeOneIn = std::array{1000000, 300, 20}[static_cast<std::size_t>(pick(3))];
+        for (double& x : numbers) {
+            x = NextOnTheGrid(u, tieOneIn, largeOneIn, random);
+        }
+        double added = sum;
+        if (list_sums::AddWithinOneBinade(added, numbers.data(), numbers.size())) {
+            ++accepted;
+            ASSERT_EQ(Bits(added), Bits(StepByStep(sum, numbers))) << "block " << block;
+        } else {
+            ASSERT_EQ(Bits(added), Bits(sum)) << "a refused block leaves the sum, block " << block;
+        }
+    }
+    // Both ways were taken often.
+    EXPECT_GT(accepted, kBlocks / 10);
+    EXPECT_LT(accepted, kBlocks - kBlocks / 10);
+}
+
+// Blocks that must go step by step, where adding them at once would be
+// wrong or could not be known to be right.
+TEST(AddWithinOneBinade, ABlockThatCouldLeaveItsBinadeOrMeetATieGoesStepByStep)
+{
+    const double odd = 1.0 + 0x1p-52;  // 1 + u, whose last bit is set
+    const double u = 0x1p-52;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double sum;
+        std::vector<double> numbers;
+    } cases[] = {
+        {"a tie at the sum's spacing", odd, {0.5 * u}},
+        {"a working-precision rounding onto a tie", odd, {0.5 * u + 0x1p-13 * u}},
+        {"up to the next power of two", 2.0 - 4 * u, {u, u, u, u}},
+        {"down to the power of two below", 1.0 + 2 * u, {-u, -u}},
+        {"a sum near the subnormals", 0x1p-900, {0.0}},
+        {"a sum of zero", 0.0, {1.0}},
+        {"a subnormal sum", std::numeric_limits<double>::denorm_min(), {0.0}},
+        {"a sum near the largest double", 0x1p1020, {0.0}},
+        {"an infinite sum", infinity, {0.0}},
+        {"a NaN sum", std::numeric_limits<double>::quiet_NaN(), {0.0}},
+        {"an infinite number", 1.5, {infinity}},
+        {"a NaN number", 1.5, {std::numeric_limits<double>::quiet_NaN()}},
+        {"a number too large for the grid", 1.5, {0x1p-12, 0.25}},
+    };
+    for (const auto& c : cases) {
+        double sum = c.sum;
+        EXPECT_FALSE(list_sums::AddWithinOneBinade(sum, c.numbers.data(), c.numbers.size())) << c.name;
+        EXPECT_EQ(Bits(sum), Bits(c.sum)) << c.name;
+    }
+    // And one each side of the edges it must keep, taken at once.
+    double sum = 1.5;
+    const std::vector<double> small = {0x1p-14, -0x1p-15, 0.5 * u + 0x1p-11 * u};
+    EXPECT_TRUE(list_sums::AddWithinOneBinade(sum, small.data(), small.size()));
+    EXPECT_EQ(Bits(sum), Bits(StepByStep(1.5, small)));
+}
+
+// Long lists, whose blocks the torque sum adds at once where it can: the
+// sums land on ties of both roundings, and now and then are taken to just
+// under a power of two, which the next steps cross.
+TEST(TorqueSum, LongListsOfTiesAndPowersOfTwoGiveTheBitsOfThePlainSum)
+{
+    std::mt19937_64 random(314159);
+    for (int list = 0; list < 300; ++list) {
+        const double u = std::ldexp(1.0, static_cast<int>(random() % 80) - 60);
+        const double sign = random() % 2 == 0 ? 1.0 : -1.0;
+        std::vector<double> torques = {sign * 0x1p52 * u * (1.0 + static_cast<double>(random() % 4) * 0.25)};
+        double sum = torques[0];
+        const auto length = static_cast<std::size_t>(500 + random() % 5000);
+        while (torques.size() < length) {
+            double torque = NextOnTheGrid(u, 1000, 1000000, random);
+            if (random() % 300 == 0) {
+                const double power = std::ldexp(1.0, std::ilogb(sum) + 1);
+                torque = std::copysign(power, sum) - sum - std::copysign(u * static_cast<double>(random() % 8), sum);
+            }
+            torques.push_back(torque);
+            sum = StepByStep(sum, {torque});
+        }
+        ASSERT_EQ(Summed(torques, random), Plain(torques)) << "list " << list;
     }
 }
 
