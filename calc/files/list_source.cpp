@@ -1,6 +1,7 @@
 #include "calc/files/list_source.h"
 
 #include "calc/files/file_descriptor.h"
+#include "calc/files/file_mapping.h"
 #include "calc/files/list_load.h"
 
 #include <fcntl.h>
@@ -9,6 +10,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace orvikal {
@@ -65,6 +69,34 @@ public:
         }
     }
 
+    std::string_view Mapped() const override { return mapping_ ? mapping_->Text() : std::string_view(); }
+
+    void DoneWithMapped(std::uint64_t end) override
+    {
+        if (mapping_) {
+            mapping_->Release(end);
+        }
+    }
+
+    // The page the file's new end falls in reads as zeros past it, which
+    // end the text with no bus error: the file's size tells that too.
+    void CheckMapped() const override
+    {
+        if (!mapping_) {
+            return;
+        }
+        struct stat info {};
+        const bool shorter =
+            ::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < start_ + mapping_->Text().size();
+        if (shorter || mapping_->CutShort()) {
+            ThrowCannotOpen(name_, "it was cut short while it was read");
+        }
+    }
+
+    // A named file's bytes, from its start to its end as it stands, are read
+    // in place where they can be mapped.
+    void Map(std::uint64_t size) { mapping_ = FileMapping::Map(fd_, start_, size); }
+
     // Only a plain file's bytes stay where they are for pread. The list
     // starts where the descriptor stands: a shell's `< file` after a
     // `read` of its first line leaves it past the start.
@@ -88,7 +120,12 @@ private:
     std::atomic<std::uint64_t> reached_{0};
     std::string name_;
     FileDescriptor owned_;
+    std::unique_ptr<FileMapping> mapping_;
 };
+
+// Below a few chunks, mapping and unmapping a file costs more than copying
+// its bytes.
+constexpr std::uint64_t kLeastMappedBytes = std::uint64_t{1} << 20;
 
 // A pipe holds 64 KiB unless asked for more: the writer then waits for
 // every 64 KiB the reading takes. A megabyte, which the system grants any
@@ -137,6 +174,9 @@ std::unique_ptr<ByteSource> OpenListSource(const std::string& path)
     auto source = std::make_unique<FileSource>(std::move(fd), path);
     if (S_ISREG(info.st_mode)) {
         source->ReadAnywhere();
+        if (static_cast<std::uint64_t>(info.st_size) >= kLeastMappedBytes) {
+            source->Map(static_cast<std::uint64_t>(info.st_size));
+        }
     }
     return source;
 }

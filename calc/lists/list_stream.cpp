@@ -73,7 +73,8 @@ std::uint64_t ForEachFileLine(const char* p, const char* end, OnLine onLine)
 // One chunk of whole lines, and what its lines yielded.
 struct Chunk {
     std::vector<char> bytes;
-    std::size_t start = 0;  // where its text starts among the bytes
+    const char* mapped = nullptr;  // the bytes in place, instead, where the text is mapped
+    std::size_t start = 0;         // where its text starts among the bytes
     std::size_t size = 0;
     bool last = false;         // the text ends with this chunk
     std::size_t sequence = 0;  // its place among the chunks
@@ -93,7 +94,7 @@ struct Chunk {
     PointMoments moments;
     PointMoments* mergeMomentsInto = nullptr;
 
-    const char* Text() const { return bytes.data() + start; }
+    const char* Text() const { return (mapped != nullptr ? mapped : bytes.data()) + start; }
 
     Columns View()
     {
@@ -214,6 +215,7 @@ public:
 
     // The readers take turns at a stream: one at a time, in order.
     static constexpr bool kSideBySide = false;
+    void Added(std::size_t /*sequence*/) {}
 
     // Fills the next chunk; a read failure is kept in the chunk, which then
     // ends the text.
@@ -223,6 +225,7 @@ public:
         chunk.readError = nullptr;
         chunk.mergeMomentsInto = moments_;
         chunk.placePartRead = placePartRead_;
+        chunk.mapped = nullptr;
         chunk.start = 0;
         try {
             FillLines(chunk);
@@ -352,6 +355,13 @@ public:
 
     static constexpr bool kSideBySide = true;
 
+    // The chunks up to this one are added up: the text of their spans is
+    // not needed again.
+    void Added(std::size_t sequence)
+    {
+        source_.DoneWithMapped((static_cast<std::uint64_t>(sequence) + 1) * chunkBytes_);
+    }
+
     // True once a chunk was found to end the text: those after it hold none.
     bool Done() const { return done_.load(std::memory_order_relaxed); }
     bool SawText() const { return sawText_; }
@@ -365,6 +375,7 @@ public:
         chunk.readError = nullptr;
         chunk.mergeMomentsInto = moments_;
         chunk.placePartRead = placePartRead_;
+        chunk.mapped = nullptr;
         chunk.start = 0;
         chunk.size = 0;
         try {
@@ -407,14 +418,38 @@ private:
         return {got, atEnd};
     }
 
+    // The bytes from `offset` on, up to `size` or the end of the text, and
+    // whether the text ends there: in place where the text is mapped, read
+    // into the chunk otherwise.
+    struct Span {
+        const char* begin;
+        std::size_t size;
+        bool textEnds;
+    };
+    Span SpanBytes(Chunk& chunk, std::uint64_t offset, std::size_t size)
+    {
+        const std::string_view mapped = source_.Mapped();
+        if (mapped.empty()) {
+            chunk.bytes.resize(std::max(chunk.bytes.size(), size));
+            const auto [got, textEnds] = ReadText(offset, chunk.bytes.data(), size);
+            return {chunk.bytes.data(), got, textEnds};
+        }
+        const std::size_t at = std::min<std::uint64_t>(offset, mapped.size());
+        const char* const begin = mapped.data() + at;
+        const std::size_t got = std::min(size, mapped.size() - at);
+        chunk.mapped = begin;
+        if (const void* zero = std::memchr(begin, 0, got); zero != nullptr) {
+            return {begin, static_cast<std::size_t>(static_cast<const char*>(zero) - begin), true};
+        }
+        return {begin, got, at + got == mapped.size()};
+    }
+
     void FillSpan(Chunk& chunk, std::uint64_t from)
     {
         // One byte before the span says whether a line starts at its first.
         const std::size_t lead = from == 0 ? 0 : 1;
         const std::size_t wanted = lead + chunkBytes_ + lookAhead_;
-        chunk.bytes.resize(std::max(chunk.bytes.size(), wanted));
-        char* const begin = chunk.bytes.data();
-        const auto [got, textEnds] = ReadText(from - lead, begin, wanted);
+        const auto [begin, got, textEnds] = SpanBytes(chunk, from - lead, wanted);
         const char* const end = begin + got;
         const char* const spanLast = begin + lead + chunkBytes_ - 1;  // the span's last byte
         // The first line that starts within the span: after the first break
@@ -445,11 +480,14 @@ private:
             --lineStart;
         }
         const auto whole = static_cast<std::size_t>(lineStart - first);
-        std::memmove(begin, first, whole);
+        chunk.bytes.resize(std::max(chunk.bytes.size(), wanted));
+        char* const own = chunk.bytes.data();
+        std::memmove(own, first, whole);  // from the mapping, or within the chunk: before the long line
+        chunk.mapped = nullptr;
         LongLineMatcher matcher(pattern_);
         matcher.Feed(lineStart, end);
         std::uint64_t at = from - lead + got;
-        char* const room = begin + whole;
+        char* const room = own + whole;
         const std::size_t roomBytes = wanted - whole;  // at least the look-ahead
         std::string lineBreak;
         for (;;) {
@@ -538,6 +576,7 @@ void ReadOnThisThread(Reader& reader, Chunk& chunk, ListPattern pattern, Sums& s
     for (std::size_t sequence = 1;; ++sequence) {
         ParseChunk(chunk, pattern, kTakesExactParts<Sums>);
         AddChunk(chunk, sums, stats, numbering);
+        reader.Added(sequence - 1);
         if (reader.Done()) {
             return;
         }
@@ -618,6 +657,7 @@ public:
             Chunk& chunk = ring_[slot];
             const bool last = chunk.last;
             AddChunk(chunk, sums, stats, numbering, true);
+            reader_.Added(sequence);
             if (last) {
                 return;
             }
@@ -823,7 +863,9 @@ bool StreamList(ByteSource& source, const ListReadOptions& options, ListPattern 
     }
     if (source.ReadsAnywhere()) {
         PlacedReader reader(source, options.chunkBytes, pattern, moments, placePartRead);
-        return ReadChunks(reader, options, pattern, sums, stats);
+        const bool sawText = ReadChunks(reader, options, pattern, sums, stats);
+        source.CheckMapped();
+        return sawText;
     }
     ChunkReader reader(source, options.chunkBytes, pattern, moments, placePartRead);
     return ReadChunks(reader, options, pattern, sums, stats);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace orvikal {
@@ -63,6 +64,17 @@ public:
     // Fills up to `size` bytes from `offset` on and gives how many; 0 past
     // the end. Called from several threads at once; throws as Read does.
     virtual std::size_t ReadAt(std::uint64_t /*offset*/, char* /*buffer*/, std::size_t /*size*/) { return 0; }
+
+    // The whole text, mapped, where the source reads anywhere and has it so:
+    // the readers then read it in place. Empty otherwise.
+    virtual std::string_view Mapped() const { return {}; }
+    // The readers are done with the mapped text before `end`: its pages may
+    // leave the process's memory, to come back from the file if touched.
+    // Called on one thread at a time.
+    virtual void DoneWithMapped(std::uint64_t /*end*/) {}
+    // Called once the reading is done: throws as Read does where the mapped
+    // text was found to have changed under the reading.
+    virtual void CheckMapped() const {}
 };
 
 // A file's lines as the load step gives them: cut at CR LF, a lone CR and a

@@ -1,6 +1,7 @@
 // A list's bytes from memory as the streamed readings take them: in pieces
 // of at most `piece` bytes a read, as a pipe hands them over, and either in
-// turn or from any place, as a file is read side by side.
+// turn or from any place, as a file is read side by side, or in place, as a
+// mapped file is.
 #pragma once
 
 #include "calc/lists/list_stream.h"
@@ -9,11 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace orvikal::test {
 
-enum class Reads { InTurn, Anywhere };
+enum class Reads { InTurn, Anywhere, InPlace };
 
 class TextSource final : public ByteSource {
 public:
@@ -27,7 +29,11 @@ public:
         at_ += n;
         return n;
     }
-    bool ReadsAnywhere() const override { return reads_ == Reads::Anywhere; }
+    bool ReadsAnywhere() const override { return reads_ != Reads::InTurn; }
+    std::string_view Mapped() const override
+    {
+        return reads_ == Reads::InPlace ? std::string_view(text_) : std::string_view();
+    }
     std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override
     {
         const std::size_t from = std::min<std::size_t>(offset, text_.size());

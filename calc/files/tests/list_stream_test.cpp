@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -82,6 +83,19 @@ constexpr int kSweepShare = 1;
 constexpr unsigned kSweepThreads[] = {1U, 2U, 3U, 8U};
 #endif
 
+const char* ReadsName(Reads reads)
+{
+    switch (reads) {
+        case Reads::InTurn:
+            return ", in turn";
+        case Reads::Anywhere:
+            return ", from any place";
+        case Reads::InPlace:
+            return ", in place";
+    }
+    return "";
+}
+
 // Every thread count and chunk sizes from one byte up, each with reads of
 // a few bytes and of whole chunks, read as a stream and from any place,
 // against the window over the same bytes.
@@ -89,15 +103,15 @@ void ExpectSameAsWindow(const std::string& bytes, const std::string& what)
 {
     const Outcome torque = LoadedAndPressed<DintSumRecord>(bytes, ListPattern::Torque, &DintSum);
     const Outcome centroid = LoadedAndPressed<CentroidRecord>(bytes, ListPattern::PointMass, &Centroid);
-    for (const Reads reads : {Reads::InTurn, Reads::Anywhere}) {
+    for (const Reads reads : {Reads::InTurn, Reads::Anywhere, Reads::InPlace}) {
         for (const unsigned threads : kSweepThreads) {
             for (const std::size_t chunk :
                  {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}, kListChunkBytes}) {
                 for (const std::size_t piece : {std::size_t{5}, std::size_t{1} << 20}) {
                     const ListReadOptions options{threads, chunk};
-                    const std::string where = what + (reads == Reads::Anywhere ? ", from any place" : ", in turn") +
-                                              ", " + std::to_string(threads) + " threads, chunks of " +
-                                              std::to_string(chunk) + ", reads of " + std::to_string(piece);
+                    const std::string where = what + ReadsName(reads) + ", " + std::to_string(threads) +
+                                              " threads, chunks of " + std::to_string(chunk) + ", reads of " +
+                                              std::to_string(piece);
                     EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, piece, &StreamDintSum, reads), torque) << where;
                     EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, piece, &StreamCentroid, reads), centroid)
                         << where;
@@ -235,16 +249,16 @@ void ExpectPartReadNumbersOfTheLoadedText(const std::string& bytes, const std::s
 {
     for (const ListPattern pattern : {ListPattern::Torque, ListPattern::PointMass}) {
         const std::vector<std::uint64_t> want = LoadedPartReadNumbers(bytes, pattern);
-        for (const Reads reads : {Reads::InTurn, Reads::Anywhere}) {
+        for (const Reads reads : {Reads::InTurn, Reads::Anywhere, Reads::InPlace}) {
             for (const unsigned threads : kSweepThreads) {
                 for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                                 std::size_t{64}, kListChunkBytes}) {
                     for (const bool exact : {false, true}) {
                         const ListReadOptions options{threads, chunk, exact};
                         const std::string where = what + (pattern == ListPattern::Torque ? ", torque" : ", centroid") +
-                                                  (reads == Reads::Anywhere ? ", from any place" : ", in turn") + ", " +
-                                                  std::to_string(threads) + " threads, chunks of " +
-                                                  std::to_string(chunk) + (exact ? ", exact" : "");
+                                                  ReadsName(reads) + ", " + std::to_string(threads) +
+                                                  " threads, chunks of " + std::to_string(chunk) +
+                                                  (exact ? ", exact" : "");
                         const StreamedNumbers got = StreamedPartReadNumbers(bytes, pattern, options, 5, reads);
                         if (got.faulted) {
                             // A fault ends the reading: the lines up to it, in order.
@@ -300,7 +314,7 @@ TEST(StreamList, ExactSumsAreTheSameForEveryThreadCountAndChunkSize)
                 const ListReadOptions options{threads, chunk, true};
                 const std::string where = "random list " + std::to_string(i) + ", " + std::to_string(threads) +
                                           " threads, chunks of " + std::to_string(chunk);
-                for (const Reads reads : {Reads::InTurn, Reads::Anywhere}) {
+                for (const Reads reads : {Reads::InTurn, Reads::Anywhere, Reads::InPlace}) {
                     EXPECT_EQ(Streamed<DintSumRecord>(bytes, options, 5, &StreamDintSum, reads), torque) << where;
                     EXPECT_EQ(Streamed<CentroidRecord>(bytes, options, 5, &StreamCentroid, reads), centroid) << where;
                 }
@@ -648,6 +662,81 @@ TEST(OpenListSource, NamesTheFileItCannotOpen)
         } catch (const EFOpenError& e) {
             EXPECT_EQ(e.Message(), "Cannot open file " + path);
         }
+    }
+}
+
+// A file of `lines` torques, each "1", ending with "2", in the temporary folder.
+std::filesystem::path WriteTorqueFile(const std::string& name, std::size_t lines)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("orvikal-" + name + "-" + std::to_string(::getpid()) + ".txt");
+    std::string bytes;
+    for (std::size_t i = 0; i < lines; ++i) {
+        bytes += "1\r\n";
+    }
+    bytes += "2";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+    return path;
+}
+
+// A named file of tens of megabytes is read in place; its lines and sums
+// are those of the same bytes read piece by piece, and its pages leave the
+// process's memory once read.
+TEST(OpenListSource, ReadsALargeFileInPlaceAsItReadsItPieceByPiece)
+{
+    constexpr std::size_t kLines = 1 << 24;  // 48 MiB
+    const std::filesystem::path path = WriteTorqueFile("in-place", kLines);
+    const std::unique_ptr<ByteSource> source = OpenListSource(path.string());
+    if (source->Mapped().empty()) {
+        std::filesystem::remove(path);
+        GTEST_SKIP() << "the address space is limited here: files are read piece by piece";
+    }
+    EXPECT_EQ(source->Mapped().size(), std::filesystem::file_size(path));
+    for (const unsigned threads : {1U, 4U}) {
+        const bool measured = !kAddressSanitizer && ResetPeakResident();
+        const std::size_t before = PeakResidentBytes();
+        DintSumRecord record;
+        ListReadStats stats;
+        ASSERT_EQ(StreamDintSum(*OpenListSource(path.string()), {threads}, record, stats), ListFailure::None);
+        EXPECT_EQ(stats.linesTakingPart, kLines + 1);
+        EXPECT_EQ(record.TotalJu, static_cast<double>(kLines) + 2.0);
+        if (measured) {
+            EXPECT_LT(PeakResidentBytes() - before, std::size_t{24} << 20) << threads << " threads";
+        }
+    }
+    std::filesystem::remove(path);
+}
+
+// Another program cuts the file short while it is read in place: the pages
+// past its new end would end the process with a bus error; the reading
+// instead ends with a message that names the file. Cut at a page's start,
+// the next byte is on a page past the end; cut within a page, the rest of
+// that page reads as zeros.
+TEST(OpenListSource, AFileCutShortWhileReadInPlaceEndsTheReadingWithAMessage)
+{
+    constexpr std::size_t kLines = 1 << 20;
+    const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    for (const auto& [threads, cutAt] : {std::pair{1U, off_t{0}}, std::pair{1U, 16 * page}, std::pair{4U, 16 * page},
+                                         std::pair{1U, 16 * page + 7}, std::pair{4U, 100 * page + 7}}) {
+        const std::filesystem::path path = WriteTorqueFile("cut-short", kLines);
+        const std::unique_ptr<ByteSource> source = OpenListSource(path.string());
+        if (source->Mapped().empty()) {
+            std::filesystem::remove(path);
+            GTEST_SKIP() << "the address space is limited here: files are read piece by piece";
+        }
+        ASSERT_EQ(::truncate(path.c_str(), cutAt), 0);
+        DintSumRecord record;
+        ListReadStats stats;
+        try {
+            StreamDintSum(*source, {threads}, record, stats);
+            ADD_FAILURE() << "a file cut short was read as whole, " << threads << " threads, cut at " << cutAt;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + path.string() + " (it was cut short while it was read)");
+        }
+        std::filesystem::remove(path);
     }
 }
 
