@@ -145,9 +145,10 @@ void FileMapping::Release(std::uint64_t end)
     const std::size_t upTo =
         (std::min<std::uint64_t>(end, size_) + static_cast<std::size_t>(text_ - static_cast<const char*>(pages_))) &
         ~(page - 1);
-    if (upTo >= released_ + kStep) {
-        ::madvise(static_cast<char*>(pages_) + released_, upTo - released_, MADV_DONTNEED);
-        released_ = upTo;
+    std::size_t before = released_.load();
+    // Of readers that reach the same step, one lets its pages go.
+    if (upTo >= before + kStep && released_.compare_exchange_strong(before, upTo)) {
+        ::madvise(static_cast<char*>(pages_) + before, upTo - before, MADV_DONTNEED);
     }
 }
 

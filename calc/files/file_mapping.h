@@ -5,6 +5,8 @@
 // the mapping says it was cut short.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -27,8 +29,8 @@ public:
     bool CutShort() const;
     // Lets the pages before `end` of the text leave the process's memory:
     // they stay in the page cache, and come back if touched. So a reading
-    // keeps no more of a large file resident than it has in hand. Called on
-    // one thread at a time.
+    // keeps no more of a large file resident than it has in hand. Safe on
+    // several threads at once.
     void Release(std::uint64_t end);
 
 private:
@@ -38,8 +40,8 @@ private:
     std::size_t pagesSize_;
     const char* text_;
     std::size_t size_;
-    int slot_;                  // its place among the mappings the SIGBUS handler knows
-    std::size_t released_ = 0;  // the pages before this have been let go
+    int slot_;                              // its place among the mappings the SIGBUS handler knows
+    std::atomic<std::size_t> released_{0};  // the pages before this have been let go
 };
 
 }  // namespace orvikal

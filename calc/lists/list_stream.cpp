@@ -657,7 +657,6 @@ public:
             Chunk& chunk = ring_[slot];
             const bool last = chunk.last;
             AddChunk(chunk, sums, stats, numbering, true);
-            reader_.Added(sequence);
             if (last) {
                 return;
             }
@@ -778,6 +777,12 @@ private:
                 }
                 state_[slot] = State::Reading;
                 slotTurn_[slot] = sequence + ring_.size();
+            }
+            // The chunk a round before this one is added up. Its text is let
+            // go here, on a reader: the adding thread is the one the others
+            // wait for, and letting pages go costs it most.
+            if (sequence >= ring_.size()) {
+                reader_.Added(sequence - ring_.size());
             }
             Chunk& chunk = ring_[slot];
             reader_.Fill(chunk, sequence);

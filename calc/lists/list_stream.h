@@ -70,7 +70,7 @@ public:
     virtual std::string_view Mapped() const { return {}; }
     // The readers are done with the mapped text before `end`: its pages may
     // leave the process's memory, to come back from the file if touched.
-    // Called on one thread at a time.
+    // Called from several threads at once.
     virtual void DoneWithMapped(std::uint64_t /*end*/) {}
     // Called once the reading is done: throws as Read does where the mapped
     // text was found to have changed under the reading.
