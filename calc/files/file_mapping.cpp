@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <cstdint>
 
@@ -37,9 +38,12 @@ void OnBusError(int signal, siginfo_t* info, void* context)
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     for (Slot& slot : slots) {
         if (address >= slot.begin.load() && address < slot.end.load()) {
-            const std::uintptr_t page = address & ~(pageBytes.load() - 1);
-            void* const zeros = ::mmap(reinterpret_cast<void*>(page), pageBytes.load(), PROT_READ,
-                                       MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            // The page's start, as a pointer from the address itself.
+            char* const page = static_cast<char*>(info->si_addr) - (address & (pageBytes.load() - 1));
+            const int interrupted = errno;  // the code the fault stopped may be about to read it
+            void* const zeros =
+                ::mmap(page, pageBytes.load(), PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            errno = interrupted;
             if (zeros != MAP_FAILED) {
                 slot.cutShort.store(true);
                 return;

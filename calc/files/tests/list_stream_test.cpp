@@ -668,7 +668,7 @@ TEST(OpenListSource, NamesTheFileItCannotOpen)
 // A file of `lines` torques, each "1", ending with "2", in the temporary folder.
 std::filesystem::path WriteTorqueFile(const std::string& name, std::size_t lines)
 {
-    const std::filesystem::path path =
+    std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("orvikal-" + name + "-" + std::to_string(::getpid()) + ".txt");
     std::string bytes;
     for (std::size_t i = 0; i < lines; ++i) {
