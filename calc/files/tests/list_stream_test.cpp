@@ -695,8 +695,15 @@ TEST(OpenListSource, ReadsALargeFileInPlaceAsItReadsItPieceByPiece)
         GTEST_SKIP() << "the address space is limited here: files are read piece by piece";
     }
     EXPECT_EQ(source->Mapped().size(), std::filesystem::file_size(path));
+    // An emulator holds pages of its own for the program's, and lets them go
+    // as it sees fit: there only the sums are checked.
+#if defined(ORVIKAL_TESTS_EMULATED)
+    constexpr bool kEmulated = true;
+#else
+    constexpr bool kEmulated = false;
+#endif
     for (const unsigned threads : {1U, 4U}) {
-        const bool measured = !kAddressSanitizer && ResetPeakResident();
+        const bool measured = !kAddressSanitizer && !kEmulated && ResetPeakResident();
         const std::size_t before = PeakResidentBytes();
         DintSumRecord record;
         ListReadStats stats;
