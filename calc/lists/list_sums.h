@@ -79,21 +79,37 @@ inline bool RoundsOnceAlike(double a, double b, double r)
                              (static_cast<int>(farFromHalfWay) | static_cast<int>(e == 0.0)));
 }
 
-// Adds a block of numbers to a running sum as the working type would, one
-// step a number (each sum rounded to working precision, then to a double),
+// Adds a block of terms to a running sum as the working type would, one
+// step a term (each sum rounded to working precision, then to a double),
 // where every step stays in the binade [2^e, 2^(e+1)) of |sum|; false, the
 // sum untouched, where it cannot be sure they do.
 //
 // Within one binade the doubles lie on a grid of spacing u = 2^(e-52), and
-// the sum lies on it. So each step adds its number rounded to a multiple of
-// u, whatever the sum, unless the number lies within half a working step
-// (u / 2^12) of half-way between two multiples, where the rounding to
+// the sum lies on it. So each step adds its term rounded to a multiple of
+// u, whatever the sum, unless the term lies within a few working steps
+// (u / 2^11) of half-way between two multiples, where the rounding to
 // working precision can meet a tie whose way is the sum's last bit: a block
-// with such a number goes step by step. What each number adds is then known
+// with such a term goes step by step. What each term adds is then known
 // without the running sum, and the sums of those multiples of u are exact
 // while their magnitude stays below 2^53 u, so the block is added with no
 // chain of roundings, its steps side by side.
-inline bool AddWithinOneBinade(double& sum, const double* numbers, std::size_t count)
+//
+// Load(at, available) gives the terms from `at` on, two of them, zeros past
+// `available`: numbers, or products rounded to doubles. `margin` is how
+// near half-way, in u, a term may come: what the term's own roundings (to
+// working precision, and to a double) may move it must fit in it.
+namespace one_binade {
+
+inline constexpr std::size_t kWidth = 2;  // a vector of 16 bytes, which every processor has
+// The lines a running sum takes a block at a time: short enough that a
+// block rarely reaches the edge of its sum's binade or meets a term near
+// half-way, long enough that the test after it costs little.
+inline constexpr std::size_t kBlock = 128;
+using Doubles = double __attribute__((vector_size(kWidth * sizeof(double))));
+using Bits = std::int64_t __attribute__((vector_size(kWidth * sizeof(double))));
+
+template <typename Load>
+bool AddTerms(double& sum, std::size_t count, double margin, Load load)
 {
     // Binades far from the range's ends, where every step below is normal
     // and nothing overflows.
@@ -111,28 +127,22 @@ inline bool AddWithinOneBinade(double& sum, const double* numbers, std::size_t c
     // multiple of u; a block whose steps all stay below 2^50 u keeps to that.
     const double toU = 0x1.8p52 * u;
     const double largest = 0x1p50 * u;
-    // A number this far or farther from its multiple of u is near half-way;
+    // A term this far or farther from its multiple of u is near half-way;
     // the double just below that tells it by the sign of a difference,
     // which vectors test more cheaply than a comparison.
-    const double nearHalfWay = 0.5 * u - 0x1p-12 * u;
+    const double nearHalfWay = (0.5 - margin) * u;
     const double belowNearHalfWay = std::bit_cast<double>(std::bit_cast<std::uint64_t>(nearHalfWay) - 1);
 
-    // Two steps at a time in a vector of the processor's (16 bytes, which
-    // every one has), and two such in turn, so that each sum waits on its
-    // own additions only.
-    constexpr std::size_t kWidth = 2;
+    // Two vectors in turn, so that each sum waits on its own additions only.
     constexpr std::size_t kWays = 2 * kWidth;
-    using Doubles = double __attribute__((vector_size(kWidth * sizeof(double))));
-    using Bits = std::int64_t __attribute__((vector_size(kWidth * sizeof(double))));
     constexpr std::int64_t kMagnitude = 0x7fffffffffffffff;
     std::array<Doubles, 2> added{};
     std::array<Doubles, 2> reach{};
     Bits doubtful{};
-    const auto add = [&](std::size_t way, const double* from) {
-        Doubles x;
-        std::memcpy(&x, from, sizeof x);
-        const Doubles onU = (x + toU) - toU;
-        const Doubles away = x - onU;
+    const auto add = [&](std::size_t way, std::size_t at, std::size_t available) {
+        const Doubles term = load(at, available);
+        const Doubles onU = (term + toU) - toU;
+        const Doubles away = term - onU;
         doubtful |=
             std::bit_cast<Bits>(belowNearHalfWay - std::bit_cast<Doubles>(std::bit_cast<Bits>(away) & kMagnitude));
         added[way] += onU;
@@ -140,25 +150,58 @@ inline bool AddWithinOneBinade(double& sum, const double* numbers, std::size_t c
     };
     std::size_t i = 0;
     for (; i + kWays <= count; i += kWays) {
-        add(0, numbers + i);
-        add(1, numbers + i + kWidth);
+        add(0, i, kWidth);
+        add(1, i + kWidth, kWidth);
     }
-    // The last few, the rest of the vector zeros.
-    std::array<double, kWays> last{};
-    std::copy(numbers + i, numbers + count, last.begin());
-    add(0, last.data());
-    add(1, last.data() + kWidth);
+    // The last few, the rest zeros.
+    add(0, i, std::min(count - i, kWidth));
+    add(1, i + kWidth, count - i > kWidth ? count - i - kWidth : 0);
     // Every running sum stays within |sum| - reach and |sum| + reach, and
     // the exact sum before each rounding within half a u more.
     const double steps = (reach[0][0] + reach[0][1]) + (reach[1][0] + reach[1][1]) + u;
     const double above = std::fabs(sum) - low;
     const double below = 2.0 * low - std::fabs(sum);
     const bool sure = (doubtful[0] | doubtful[1]) >= 0 && steps <= above && steps < below && steps < largest;
-    if (!sure) {  // also where a number was not finite: the sums are then too
+    if (!sure) {  // also where a term was not finite: the sums are then too
         return false;
     }
     sum += (added[0][0] + added[0][1]) + (added[1][0] + added[1][1]);
     return true;
+}
+
+// Up to two doubles from `from`, zeros past `available`.
+inline Doubles LoadTwo(const double* from, std::size_t available)
+{
+    Doubles v{};
+    std::memcpy(&v, from, std::min(available, kWidth) * sizeof(double));
+    return v;
+}
+
+}  // namespace one_binade
+
+// A block of numbers, each added as it is.
+inline bool AddWithinOneBinade(double& sum, const double* numbers, std::size_t count)
+{
+    constexpr double kMargin = 0x1p-12;  // half a working step, the sum's own rounding
+    return one_binade::AddTerms(sum, count, kMargin, [numbers](std::size_t at, std::size_t available) {
+        return one_binade::LoadTwo(numbers + at, available);
+    });
+}
+
+// A block of products m[i] * x[i], each rounded to working precision before
+// it is added. Taken as its double, a product's grid is u / 2^11 or finer
+// where it is below 2^41 u, and there the double and the two roundings move
+// it less than one working step all told; where it is larger, its double's
+// grid holds the half-way points, so a product that rounds onto one is
+// refused as near half-way, and one that does not lies at least a spacing
+// of that grid from it, beyond what the roundings move it. One working step
+// of margin takes both.
+inline bool AddProductsWithinOneBinade(double& sum, const double* m, const double* x, std::size_t count)
+{
+    constexpr double kMargin = 0x1p-11;
+    return one_binade::AddTerms(sum, count, kMargin, [m, x](std::size_t at, std::size_t available) {
+        return one_binade::LoadTwo(m + at, available) * one_binade::LoadTwo(x + at, available);
+    });
 }
 
 class TorqueSum {
@@ -170,8 +213,8 @@ public:
     void Add(const Columns& c, std::size_t lines)
     {
         const double* const torques = c.column[0];
-        for (std::size_t at = 0; at < lines; at += kBlock) {
-            const std::size_t count = std::min(kBlock, lines - at);
+        for (std::size_t at = 0; at < lines; at += one_binade::kBlock) {
+            const std::size_t count = std::min(one_binade::kBlock, lines - at);
             if (!AddWithinOneBinade(sum_, torques + at, count)) {
                 AddStepByStep(torques + at, count);
             }
@@ -186,10 +229,6 @@ public:
     }
 
 private:
-    // Short enough that a block rarely reaches the edge of its sum's binade,
-    // long enough that the test after it costs little.
-    static constexpr std::size_t kBlock = 128;
-
     void AddStepByStep(const double* torques, std::size_t count)
     {
         double sum = sum_;
@@ -220,20 +259,12 @@ class CentroidSums {
 public:
     explicit CentroidSums(CentroidRecord& record) : record_(record) {}
 
-    // The four sums run side by side, one line at a time, so that one
-    // thread keeps up with the readers of several cores.
+    // The four sums one after the other: the masses first, whose fault is
+    // raised at once, then each weighted sum, which keeps its first fault.
     void Add(const Columns& c, std::size_t lines)
     {
-        const double* const m = c.column[3];
-        for (std::size_t i = 0; i < lines; ++i) {
-            StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
-            if (!weightedFault_) {
-                weightedFault_ = !AddProduct(0, c, i) || !AddProduct(1, c, i) || !AddProduct(2, c, i);
-            }
-        }
-        count_ += lines;
-        for (Axis& axis : axes_) {
-            axis.lines += lines;
+        for (int lane = 0; lane < kLanes; ++lane) {
+            AddLane(lane, c, lines);
         }
     }
 
@@ -244,19 +275,30 @@ public:
     static constexpr int kLanes = 4;
     void AddLane(int lane, const Columns& c, std::size_t lines)
     {
+        const double* const m = c.column[3];
         if (lane == 0) {
-            const double* const m = c.column[3];
-            for (std::size_t i = 0; i < lines; ++i) {
-                StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
+            for (std::size_t at = 0; at < lines; at += one_binade::kBlock) {
+                const std::size_t count = std::min(one_binade::kBlock, lines - at);
+                if (!AddWithinOneBinade(record_.TotalM, m + at, count)) {
+                    for (std::size_t i = at; i < at + count; ++i) {
+                        StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
+                    }
+                }
             }
             count_ += lines;
             return;
         }
         const auto axis = static_cast<std::size_t>(lane - 1);
-        for (std::size_t i = 0; i < lines && !axes_[axis].fault; ++i) {
-            AddProduct(axis, c, i);
+        Axis& a = axes_[axis];
+        for (std::size_t at = 0; at < lines && !a.fault; at += one_binade::kBlock) {
+            const std::size_t count = std::min(one_binade::kBlock, lines - at);
+            if (!AddProductsWithinOneBinade(a.sum, m + at, c.column[axis] + at, count)) {
+                for (std::size_t i = at; i < at + count && !a.fault; ++i) {
+                    AddProduct(axis, c, i);
+                }
+            }
         }
-        axes_[axis].lines += lines;
+        a.lines += lines;
     }
 
     void Finish()
@@ -312,7 +354,6 @@ private:
 
     CentroidRecord& record_;
     std::uint64_t count_ = 0;
-    bool weightedFault_ = false;
     std::array<Axis, kAxes> axes_{};
 };
 

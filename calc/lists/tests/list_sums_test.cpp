@@ -162,7 +162,7 @@ TEST(TorqueSum, RoundingTwiceIsKeptWhereItDiffersFromRoundingOnce)
 double StepByStep(double sum, const std::vector<double>& numbers)
 {
     for (const double x : numbers) {
-        sum = static_cast<double>(static_cast<long double>(sum) + x);
+        StoreQuantity(sum, Add(x, sum));
     }
     return sum;
 }
@@ -293,6 +293,128 @@ TEST(TorqueSum, LongListsOfTiesAndPowersOfTwoGiveTheBitsOfThePlainSum)
             sum = StepByStep(sum, {torque});
         }
         ASSERT_EQ(Summed(torques, random), Plain(torques)) << "list " << list;
+    }
+}
+
+// The running sum of a block of products step by step in the working type:
+// each product rounded to working precision, then added, then stored.
+double ProductsStepByStep(double sum, const std::vector<double>& m, const std::vector<double>& x)
+{
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        StoreQuantity(sum, Add(Multiply(m[i], x[i]), sum));
+    }
+    return sum;
+}
+
+// Products near half-way between two multiples of the sum's spacing u, by
+// a few working steps or a fraction of one, where rounding the product to
+// working precision and then the sum decides, from a few spacings up to
+// 2^46, where the product's double is coarser than a working step; and
+// products of numbers near the range's ends.
+TEST(AddProductsWithinOneBinade, AnAcceptedBlockGivesTheBitsOfItsSteps)
+{
+    std::mt19937_64 random(161803);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
+    int accepted = 0;
+    constexpr int kBlocks = 30000;
+    for (int block = 0; block < kBlocks; ++block) {
+        const int exponent = std::array{-800, -40, 0, 20, 52, 60, 900}[static_cast<std::size_t>(pick(7))];
+        const double low = std::ldexp(1.0, exponent);
+        const double u = low * 0x1p-52;
+        const double start = pick(3) == 0   ? low * uniform(1.0, 2.0)
+                             : pick(2) == 0 ? low + u * pick(20000)
+                                            : 2.0 * low - u * (1 + pick(20000));
+        const double sum = (pick(2) == 0 ? 1.0 : -1.0) * start;
+        const int nearOneIn = std::array{1, 30, 1000, 1000000}[static_cast<std::size_t>(pick(4))];
+        const int hugeOneIn = std::array{1000000, 1000000, 50}[static_cast<std::size_t>(pick(3))];
+        const auto length = static_cast<std::size_t>(1 + pick(300));
+        std::vector<double> m(length);
+        std::vector<double> x(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            const double sign = pick(2) == 0 ? 1.0 : -1.0;
+            m[i] = std::ldexp(uniform(1.0, 2.0), pick(40) - 20);
+            double target = 0.0;
+            if (pick(nearOneIn) == 0) {  // near half-way, from a few spacings to 2^46
+                const double multiple = std::floor(std::ldexp(uniform(1.0, 2.0), pick(47)));
+                target = (0.5 + multiple) * u + (pick(17) - 8) * 0x1p-14 * u;
+            } else if (pick(hugeOneIn) == 0) {  // a factor near the range's end
+                m[i] = std::ldexp(uniform(1.0, 2.0), 996 + pick(20));
+                target = pick(2) == 0 ? uniform(0.0, 100.0) * u : (0.5 + pick(64)) * u + (pick(17) - 8) * 0x1p-14 * u;
+            } else {
+                target = std::ldexp(uniform(1.0, 2.0), pick(24) - 8) * u;
+            }
+            x[i] = sign * target / m[i];
+        }
+        double added = sum;
+        if (list_sums::AddProductsWithinOneBinade(added, m.data(), x.data(), length)) {
+            ++accepted;
+            ASSERT_EQ(Bits(added), Bits(ProductsStepByStep(sum, m, x))) << "block " << block;
+        } else {
+            ASSERT_EQ(Bits(added), Bits(sum)) << "a refused block leaves the sum, block " << block;
+        }
+    }
+    EXPECT_GT(accepted, kBlocks / 10);
+    EXPECT_LT(accepted, kBlocks - kBlocks / 10);
+}
+
+// The centroid's sums over long lists, which it adds a block at a time
+// where it can, against the plain steps of the working type: the total
+// mass, the weighted sums and their quotients, to the bit.
+TEST(CentroidSums, LongListsGiveTheBitsOfThePlainSteps)
+{
+    std::mt19937_64 random(57721);
+    const auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
+    for (int list = 0; list < 200; ++list) {
+        const auto length = static_cast<std::size_t>(500 + random() % 4000);
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 40) - 20);
+        std::array<std::vector<double>, 4> columns;
+        for (std::size_t i = 0; i < length; ++i) {
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                // Coordinates on coarse grids now and then, so that products land on ties.
+                const double coordinate = uniform(-100.0, 100.0) * scale;
+                columns[axis].push_back(random() % 4 == 0 ? std::round(coordinate * 4) / 4 : coordinate);
+            }
+            columns[3].push_back(random() % 3 == 0 ? std::round(uniform(0.0, 8.0)) : uniform(0.0, 8.0));
+        }
+        CentroidRecord plain;
+        std::array<double, 3> weighted{};
+        for (std::size_t i = 0; i < length; ++i) {
+            StoreQuantity(plain.TotalM, Add(columns[3][i], plain.TotalM));
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                StoreQuantity(weighted[axis], Add(Multiply(columns[3][i], columns[axis][i]), weighted[axis]));
+            }
+        }
+        StoreQuantity(plain.TotalX, Divide(weighted[0], plain.TotalM));
+        StoreQuantity(plain.TotalY, Divide(weighted[1], plain.TotalM));
+        StoreQuantity(plain.TotalZ, Divide(weighted[2], plain.TotalM));
+
+        CentroidRecord record;
+        list_sums::CentroidSums sums(record);
+        for (std::size_t at = 0; at < length;) {
+            const std::size_t lines = std::min<std::size_t>(length - at, 1 + random() % 1000);
+            list_sums::Columns c;
+            for (std::size_t k = 0; k < 4; ++k) {
+                c.column[k] = columns[k].data() + at;
+            }
+            if (random() % 2 == 0) {
+                sums.Add(c, lines);
+            } else {
+                for (int lane = 0; lane < list_sums::CentroidSums::kLanes; ++lane) {
+                    sums.AddLane(lane, c, lines);
+                }
+            }
+            at += lines;
+        }
+        sums.Finish();
+        EXPECT_EQ(Bits(record.TotalM), Bits(plain.TotalM)) << "list " << list;
+        EXPECT_EQ(Bits(record.TotalX), Bits(plain.TotalX)) << "list " << list;
+        EXPECT_EQ(Bits(record.TotalY), Bits(plain.TotalY)) << "list " << list;
+        EXPECT_EQ(Bits(record.TotalZ), Bits(plain.TotalZ)) << "list " << list;
     }
 }
 
