@@ -330,7 +330,7 @@ TEST(AddProductsWithinOneBinade, AnAcceptedBlockGivesTheBitsOfItsSteps)
         const double sum = (pick(2) == 0 ? 1.0 : -1.0) * start;
         const int nearOneIn = std::array{1, 30, 1000, 1000000}[static_cast<std::size_t>(pick(4))];
         const int hugeOneIn = std::array{1000000, 1000000, 50}[static_cast<std::size_t>(pick(3))];
-        const auto length = static_cast<std::size_t>(1 + pick(300));
+        const std::size_t length = 1 + static_cast<std::size_t>(pick(300));
         std::vector<double> m(length);
         std::vector<double> x(length);
         for (std::size_t i = 0; i < length; ++i) {
