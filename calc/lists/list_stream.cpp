@@ -400,6 +400,16 @@ private:
 
     static bool IsBreak(char c) { return c == kCr || c == kLf; }
 
+    // The text among `got` bytes, which end it where `atEnd`: it also ends
+    // at the first zero byte.
+    static std::pair<std::size_t, bool> TextBeforeZero(const char* bytes, std::size_t got, bool atEnd)
+    {
+        if (const void* zero = std::memchr(bytes, 0, got); zero != nullptr) {
+            return {static_cast<std::size_t>(static_cast<const char*>(zero) - bytes), true};
+        }
+        return {got, atEnd};
+    }
+
     // Reads from `offset` until `size` bytes or the end of the text (the
     // end of the source or its first zero byte); gives the bytes of text
     // and whether the text ends there.
@@ -412,10 +422,7 @@ private:
             atEnd = n == 0;
             got += n;
         }
-        if (const void* zero = std::memchr(into, 0, got); zero != nullptr) {
-            return {static_cast<std::size_t>(static_cast<const char*>(zero) - into), true};
-        }
-        return {got, atEnd};
+        return TextBeforeZero(into, got, atEnd);
     }
 
     // The bytes from `offset` on, up to `size` or the end of the text, and
@@ -438,10 +445,8 @@ private:
         const char* const begin = mapped.data() + at;
         const std::size_t got = std::min(size, mapped.size() - at);
         chunk.mapped = begin;
-        if (const void* zero = std::memchr(begin, 0, got); zero != nullptr) {
-            return {begin, static_cast<std::size_t>(static_cast<const char*>(zero) - begin), true};
-        }
-        return {begin, got, at + got == mapped.size()};
+        const auto [text, textEnds] = TextBeforeZero(begin, got, at + got == mapped.size());
+        return {begin, text, textEnds};
     }
 
     void FillSpan(Chunk& chunk, std::uint64_t from)

@@ -204,6 +204,44 @@ inline bool AddProductsWithinOneBinade(double& sum, const double* m, const doubl
     });
 }
 
+// Runs over `count` lines a block at a time: atOnce(at, lines) where it can
+// add the block, stepByStep(at, lines) where it cannot.
+template <typename AtOnce, typename StepByStep>
+void InBlocks(std::size_t count, AtOnce atOnce, StepByStep stepByStep)
+{
+    for (std::size_t at = 0; at < count; at += one_binade::kBlock) {
+        const std::size_t lines = std::min(one_binade::kBlock, count - at);
+        if (!atOnce(at, lines)) {
+            stepByStep(at, lines);
+        }
+    }
+}
+
+// Adds numbers to a running sum as the working type does, each step
+// rounded to working precision, then stored as a double: a block at a time
+// where it can, otherwise one double addition a step wherever that gives the
+// same bits. A fault leaves the sum of the numbers before it.
+inline void AddNumbers(double& sum, const double* numbers, std::size_t count)
+{
+    InBlocks(
+        count, [&](std::size_t at, std::size_t lines) { return AddWithinOneBinade(sum, numbers + at, lines); },
+        [&](std::size_t at, std::size_t lines) {
+            double running = sum;
+            for (std::size_t i = at; i < at + lines; ++i) {
+                const double number = numbers[i];
+                const double once = number + running;
+                if (RoundsOnceAlike(number, running, once)) [[likely]] {
+                    running = once;
+                } else {
+                    sum = running;
+                    StoreQuantity(sum, orvikal::Add(number, sum));
+                    running = sum;
+                }
+            }
+            sum = running;
+        });
+}
+
 class TorqueSum {
 public:
     // One running sum: one thread adds it up.
@@ -212,13 +250,7 @@ public:
 
     void Add(const Columns& c, std::size_t lines)
     {
-        const double* const torques = c.column[0];
-        for (std::size_t at = 0; at < lines; at += one_binade::kBlock) {
-            const std::size_t count = std::min(one_binade::kBlock, lines - at);
-            if (!AddWithinOneBinade(sum_, torques + at, count)) {
-                AddStepByStep(torques + at, count);
-            }
-        }
+        AddNumbers(sum_, c.column[0], lines);
         count_ += lines;
     }
 
@@ -229,23 +261,6 @@ public:
     }
 
 private:
-    void AddStepByStep(const double* torques, std::size_t count)
-    {
-        double sum = sum_;
-        for (std::size_t i = 0; i < count; ++i) {
-            const double torque = torques[i];
-            const double once = torque + sum;
-            if (RoundsOnceAlike(torque, sum, once)) [[likely]] {
-                sum = once;
-            } else {
-                sum_ = sum;
-                StoreQuantity(sum_, orvikal::Add(torque, sum_));
-                sum = sum_;
-            }
-        }
-        sum_ = sum;
-    }
-
     double sum_ = 0.0;
     std::uint64_t count_ = 0;
 };
@@ -277,27 +292,23 @@ public:
     {
         const double* const m = c.column[3];
         if (lane == 0) {
-            for (std::size_t at = 0; at < lines; at += one_binade::kBlock) {
-                const std::size_t count = std::min(one_binade::kBlock, lines - at);
-                if (!AddWithinOneBinade(record_.TotalM, m + at, count)) {
-                    for (std::size_t i = at; i < at + count; ++i) {
-                        StoreQuantity(record_.TotalM, orvikal::Add(m[i], record_.TotalM));
-                    }
-                }
-            }
+            AddNumbers(record_.TotalM, m, lines);
             count_ += lines;
             return;
         }
         const auto axis = static_cast<std::size_t>(lane - 1);
         Axis& a = axes_[axis];
-        for (std::size_t at = 0; at < lines && !a.fault; at += one_binade::kBlock) {
-            const std::size_t count = std::min(one_binade::kBlock, lines - at);
-            if (!AddProductsWithinOneBinade(a.sum, m + at, c.column[axis] + at, count)) {
+        // Once the weighted sum has faulted, nothing more is added to it.
+        InBlocks(
+            lines,
+            [&](std::size_t at, std::size_t count) {
+                return a.fault || AddProductsWithinOneBinade(a.sum, m + at, c.column[axis] + at, count);
+            },
+            [&](std::size_t at, std::size_t count) {
                 for (std::size_t i = at; i < at + count && !a.fault; ++i) {
                     AddProduct(axis, c, i);
                 }
-            }
-        }
+            });
         a.lines += lines;
     }
 
