@@ -5,6 +5,7 @@
 #include "calc/files/table_source.h"
 #include "calc/lists/list_lines.h"
 #include "calc/lists/table_reading.h"
+#include "calc/number/errors.h"
 #include "calc/testing/text_source.h"
 
 #include <algorithm>
@@ -99,10 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  got = table.Read(buffer, sizeof buffer)) {
                 streamed.append(buffer, got);
             }
-        } catch (const std::exception&) {
+        } catch (const Exception& e) {
             refused = true;
+            Check(e.Message() == whole.refusalMessage);
         }
-        Check(refused == (whole.refusal == TableRefusal::Binary));
+        // The stream refuses what the whole reading refuses before reading a
+        // row; a table with no number in its columns it reads as no rows.
+        Check(refused == (whole.refusal == TableRefusal::Binary || whole.refusal == TableRefusal::NoColumns));
         if (!refused) {
             Check(streamed == whole.listText);
             Check(std::equal(table.UnreadableLines().begin(), table.UnreadableLines().end(),

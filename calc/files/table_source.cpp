@@ -74,6 +74,9 @@ void TableSource::Start()
     choices_ = GuessTable(start, pattern_, options_.separator, options_.decimal).choices;
     choices_.skipLines = options_.skipLines.value_or(choices_.skipLines);
     choices_.columns = options_.columns.value_or(choices_.columns);
+    if (ChoosesNoColumns(pattern_, choices_)) {
+        throw Exception(TableRefusalText(TableRefusal::NoColumns));  // as the whole reading refuses them
+    }
     reader_.emplace(pattern_, choices_, TableColumnCount(WholeRows(text, atEnd), choices_));
     Convert(text);
     if (atEnd) {

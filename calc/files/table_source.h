@@ -33,7 +33,8 @@ public:
     TableSource(ByteSource& table, ListPattern pattern, TableOptions options);
 
     // Throws Exception with the refusal's text when the table's bytes are
-    // not text, and what the table's own source throws.
+    // not text or its choices take no column for the numbers, and what the
+    // table's own source throws.
     std::size_t Read(char* buffer, std::size_t size) override;
 
     // After the reading: the choices it read under, how many rows gave a

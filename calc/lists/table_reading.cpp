@@ -296,14 +296,6 @@ bool IsControlByte(unsigned char byte)
     return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f') || byte == 0x7F;
 }
 
-bool ChoosesNoColumns(ListPattern pattern, const TableChoices& choices)
-{
-    const auto& columns = choices.columns;
-    return columns.empty() || columns.size() > static_cast<std::size_t>(PatternNumbers(pattern)) ||
-           std::any_of(columns.begin(), columns.end(), [](int column) { return column < kNoColumn; }) ||
-           std::all_of(columns.begin(), columns.end(), [](int column) { return column == kNoColumn; });
-}
-
 // The first lines of a text, copied, for a guess.
 std::vector<std::string> SampleLines(std::string_view body)
 {
@@ -558,6 +550,14 @@ std::string UnquotedField(std::string_view field)
 std::string_view WithoutByteOrderMark(std::string_view text)
 {
     return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size()) : text;
+}
+
+bool ChoosesNoColumns(ListPattern pattern, const TableChoices& choices)
+{
+    const auto& columns = choices.columns;
+    return columns.empty() || columns.size() > static_cast<std::size_t>(PatternNumbers(pattern)) ||
+           std::any_of(columns.begin(), columns.end(), [](int column) { return column < kNoColumn; }) ||
+           std::all_of(columns.begin(), columns.end(), [](int column) { return column == kNoColumn; });
 }
 
 TableRefusal RefusalOfBytes(std::string_view bytes)

@@ -123,6 +123,11 @@ std::string_view WithoutByteOrderMark(std::string_view text);
 // CR, LF and form feed; None otherwise. A UTF-8 byte order mark is text.
 TableRefusal RefusalOfBytes(std::string_view bytes);
 
+// True where the choices take no column for the pattern's numbers (none,
+// more than it has, or every one left out): ReadTable refuses them as
+// NoColumns, and so does the streamed reading.
+bool ChoosesNoColumns(ListPattern pattern, const TableChoices& choices);
+
 // The bilingual message for a refusal, as ReadTable words it.
 std::string TableRefusalText(TableRefusal refusal);
 

@@ -145,6 +145,42 @@ TEST(TableSource, ABinaryByteAnywhereEndsTheReadingWithTheRefusal)
     }
 }
 
+// Choices that take no column for the numbers, guessed or given, are
+// refused as the whole reading refuses them: the stream read every row as
+// zeros. The guessed case is the fuzzer's finding.
+TEST(TableSource, ChoicesOfNoColumnAreRefusedAsTheWholeReadingRefusesThem)
+{
+    const std::string guessedNone =
+        "1E3 24EEE1E3 24GEEE\n\n\nt\t3E2\t\xff\xff"
+        "EEEE\n\nt\t2E\xe6\t0.5\r\t25";
+    TableOptions leftOut;
+    leftOut.columns = std::vector<int>{kNoColumn};
+    const struct {
+        const char* name;
+        std::string text;
+        TableOptions options;
+    } kTables[] = {
+        {"a guess of no column", guessedNone, {}},
+        {"the torque's column left out", "1;2\n3;4\n", leftOut},
+    };
+    for (const auto& table : kTables) {
+        TableChoices choices = GuessTable(table.text, ListPattern::Torque).choices;
+        choices.columns = table.options.columns.value_or(choices.columns);
+        const TableReading whole = ReadTable(table.text, ListPattern::Torque, choices);
+        ASSERT_EQ(whole.refusal, TableRefusal::NoColumns) << table.name;
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+            PieceSource bytes(table.text, piece);
+            TableSource streamed(bytes, ListPattern::Torque, table.options);
+            try {
+                Drained(streamed);
+                ADD_FAILURE() << table.name << " was read, in pieces of " << piece;
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), whole.refusalMessage) << table.name;
+            }
+        }
+    }
+}
+
 TEST(TableSource, ARowBeyondItsLimitIsUnreadableAndTheNextRowsRead)
 {
     std::string text = "1;2\n" + std::string(kMaxStreamedRowBytes + 5, '7') + ";1\n3;4\n";
